@@ -1,0 +1,7 @@
+#include "app/run_program.h"
+
+namespace velstrom {
+
+void runProgram() {}
+
+} // namespace velstrom

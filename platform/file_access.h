@@ -1,0 +1,50 @@
+#pragma once
+// File access: the few file operations the program needs, with every failure given back as a
+// reason a user can read. Paths are in the file system's own encoding.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace velstrom {
+
+// Empty on success; otherwise why the operation failed, e.g. "Permission denied".
+struct FileError {
+    std::string reason;
+    explicit operator bool() const { return !reason.empty(); }
+};
+
+struct OpenFile {
+    std::intptr_t native = -1;
+    bool writable = false;
+};
+
+// Opens the file for reading and writing, creating it if missing, with no sharing: no other
+// opener may hold it meanwhile. If writing is refused, opens it for reading only.
+// On failure the result's native handle is -1 and error holds why.
+OpenFile openUnshared(const std::string& path, FileError& error);
+std::int64_t fileLength(const OpenFile& file, FileError& error);
+// Reads up to size bytes at offset; returns the bytes read (fewer at the end of the file).
+std::size_t readAt(const OpenFile& file, std::int64_t offset, void* buffer, std::size_t size,
+                   FileError& error);
+bool writeAt(const OpenFile& file, std::int64_t offset, const void* data, std::size_t size,
+             FileError& error);
+bool cutAt(const OpenFile& file, std::int64_t length, FileError& error);
+void closeFile(OpenFile& file);
+
+// The name of an existing entry in directory that equals name ignoring letter case (the exact
+// name first); name itself where there is none.
+std::string findNameIgnoringCase(const std::string& directory, const std::string& name);
+
+struct ByteRange {
+    const void* data;
+    std::size_t size;
+};
+
+// Writes the pieces, in order, to a new file beside path, flushes it to disk and renames it
+// over path. On any failure path is left as it was and no temporary file remains.
+bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
+                           FileError& error);
+
+} // namespace velstrom

@@ -1,0 +1,31 @@
+#pragma once
+// A fresh folder for one test, made the working directory while the test runs, and removed
+// (with everything in it) afterwards.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velstrom::testing {
+
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+std::string readFileBytes(const std::filesystem::path& file);
+void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
+// A fixture file from tests/<area>/fixtures.
+std::filesystem::path fixturePath(std::string_view name);
+
+} // namespace velstrom::testing

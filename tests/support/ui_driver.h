@@ -1,0 +1,96 @@
+#pragma once
+// Drives the program's windows the way a user does: typing, clicks, keys, the close box,
+// menus, and answering modal windows. Tests speak only through this and the toolkit's handles
+// and control ids, so that the same tests can run against another implementation of the
+// toolkit.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/dialog_toolkit.h"
+
+namespace velstrom::testing {
+
+enum class Key { enter, escape, tab, backtab, space, backspace, home, end, altF4 };
+
+// Runs `script` inside the event loop as soon as it next runs (e.g. once runProgram's main
+// window is up); the caller then enters that loop, e.g. by calling runProgram().
+void runInEventLoop(std::function<void()> script);
+// Runs the events that are due now, for up to `milliseconds`.
+void processEvents(int milliseconds = 0);
+
+// The visible dialog of the toolkit with this caption (0 if none). The newest one if several.
+DialogHandle findDialog(std::string_view caption);
+// The dialog that is running modally on top, 0 if none.
+DialogHandle activeModalDialog();
+
+// Clicks the control with the mouse, as a user would: a disabled control or one under a
+// modal window ignores it.
+void click(DialogHandle dialog, int id);
+// Focuses the control (as a click would) and types the text, key by key. Text is Windows-1252
+// bytes; "\r\n" or "\n" types Enter.
+void typeText(DialogHandle dialog, int id, std::string_view text);
+// Selects everything in the text box and deletes it with the keyboard.
+void clearText(DialogHandle dialog, int id);
+// A key to whatever holds the focus in the dialog.
+void pressKey(DialogHandle dialog, Key key);
+// Alt + letter in the dialog (mnemonics, menus).
+void pressAlt(DialogHandle dialog, char letter);
+// Chooses a menu item by its popup's and its own text, e.g. ("&File", "&Close").
+void chooseMenuItem(DialogHandle dialog, std::string_view popup, std::string_view item);
+// The title bar's close box.
+void clickCloseBox(DialogHandle dialog);
+
+std::string controlText(DialogHandle dialog, int id);
+bool isEnabled(DialogHandle dialog, int id);   // the control
+bool isDialogEnabled(DialogHandle dialog);     // false while a modal window is up over it
+int focusedControl(DialogHandle dialog);       // id of the control with the focus; -32768 if none
+
+// Geometry in device pixels, and the dialog's dialog-unit base.
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Rect controlRect(DialogHandle dialog, int id); // relative to the client area
+Rect clientRect(DialogHandle dialog);          // on the screen, below any menu bar
+Rect screenRect();
+struct DialogBase {
+    int x = 0, y = 0; // average character width and height of the dialog font, in pixels
+};
+DialogBase dialogBaseUnits();
+
+// The painted colours (RGB as 0x00BBGGRR); background kTransparent for a see-through control.
+Colour textColour(DialogHandle dialog, int id);
+Colour backgroundColour(DialogHandle dialog, int id);
+
+struct WindowTraits {
+    bool hasCloseBox = false;
+    bool resizable = false;
+    bool hasMinimiseOrMaximise = false;
+    bool topmost = false;
+    bool toolWindow = false;
+    DialogHandle owner = 0;
+};
+WindowTraits windowTraits(DialogHandle dialog);
+
+// How many times beep() was called since the program started.
+int beepCount();
+
+// A message box the toolkit showed, as it was seen when answered.
+struct MessageBoxSeen {
+    std::string text;
+    std::string caption;
+    std::uint32_t style = 0;
+};
+
+// The next modal dialog of the toolkit that appears gets `answer` run inside its loop (the
+// dialog's handle passed in). Waits up to timeoutMs for it to appear; a test that set an
+// answer that never ran fails.
+void whenModalDialogAppears(std::function<void(DialogHandle)> answer, int timeoutMs = 5000);
+// The next message box is recorded into *seen (if given) and answered with its OK button.
+void whenMessageBoxAppears(MessageBoxSeen* seen, int timeoutMs = 5000);
+// True if every answer that was set has run; clears the list of those that did not.
+bool allAnswersRan();
+
+} // namespace velstrom::testing
