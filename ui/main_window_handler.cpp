@@ -1,0 +1,54 @@
+#include "ui/main_window_handler.h"
+
+#include "output/html_datasheet.h"
+#include "output/printed_datasheet.h"
+#include "ui/form.h"
+#include "ui/help_and_about.h"
+#include "ui/main_window.h"
+#include "ui/program_state.h"
+
+namespace velstrom {
+
+int MainWindowHandler(DialogHandle dialog, std::uint32_t code, std::uint32_t first, std::intptr_t) {
+    if (code != kCommandEvent) {
+        return 0;
+    }
+    ProgramState& state = program();
+    // Only text boxes raise this notification; the first one after a fill or store lights up
+    // Add and Update, later ones change nothing.
+    if (commandNotification(first) == kTextChangedNotification && !state.formEdited) {
+        state.formEdited = true;
+        refreshStatus(dialog);
+    }
+    switch (commandId(first)) {
+    case mainWindowId::help:
+        openHelp();
+        break;
+    case mainWindowId::about:
+        showAbout(dialog);
+        break;
+    case mainWindowId::printDatasheet:
+        printDatasheet(state.recordOnView);
+        break;
+    case mainWindowId::saveDatasheetAsHtml:
+        saveDatasheetAsHtml(state.recordOnView, state.table.count > 0);
+        break;
+    default:
+        break;
+    }
+    // 0 keeps the toolkit's defaults: the set colours are painted and the close box ends the
+    // window with 0.
+    return 0;
+}
+
+int endWithOne(DialogHandle dialog, std::uint32_t, std::uint32_t, std::intptr_t) {
+    endDialog(dialog, 1);
+    return 0;
+}
+
+int endWithZero(DialogHandle dialog, std::uint32_t, std::uint32_t, std::intptr_t) {
+    endDialog(dialog, 0);
+    return 0;
+}
+
+} // namespace velstrom
