@@ -1,0 +1,190 @@
+#include "helpviewer/help_window.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <vector>
+
+#include "helpviewer/help_file.h"
+
+namespace velstrom::help {
+
+namespace {
+
+constexpr int kBlockPositionRole = Qt::UserRole;
+
+QString listItems(const QStringList& items) {
+    if (items.isEmpty()) {
+        return {};
+    }
+    QString html = QStringLiteral("<ul>");
+    for (const QString& item : items) {
+        html += QStringLiteral("<li>") + item.toHtmlEscaped() + QStringLiteral("</li>");
+    }
+    return html + QStringLiteral("</ul>");
+}
+
+} // namespace
+
+QString headingAnchor(const QString& heading) {
+    QString anchor;
+    for (const QChar c : heading.trimmed().toLower()) {
+        if (c.isLetterOrNumber() || c == u'-' || c == u'_') {
+            anchor += c;
+        } else if (c.isSpace()) {
+            anchor += u'-';
+        }
+    }
+    return anchor;
+}
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    resize(860, 620);
+
+    contents_ = new QTreeWidget;
+    contents_->setObjectName(QStringLiteral("contents"));
+    contents_->setHeaderLabel(QStringLiteral("Contents"));
+    contents_->header()->setStretchLastSection(true);
+    contents_->setRootIsDecorated(true);
+    contents_->setUniformRowHeights(true);
+
+    text_ = new QTextBrowser;
+    text_->setObjectName(QStringLiteral("text"));
+    // Links inside the help file lead to its own headings; the viewer opens nothing else.
+    text_->setOpenLinks(false);
+    text_->setOpenExternalLinks(false);
+    text_->document()->setDocumentMargin(14);
+
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->addWidget(contents_);
+    splitter_->addWidget(text_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({240, 620});
+    splitter_->setChildrenCollapsible(false);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter_);
+
+    // The keyboard reaches every heading: arrows move through the contents, Enter or a click
+    // shows the heading, Tab goes over to the text, Esc closes the window.
+    connect(contents_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { goToItem(item); });
+    connect(contents_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { goToItem(item); });
+    connect(contents_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { goToItem(item); });
+    connect(text_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    auto* closeKey = new QShortcut(QKeySequence::Close, this);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
+
+    setTabOrder(contents_, text_);
+    text_->setFocus();
+}
+
+void HelpWindow::open(const QString& requested, const QString& workingDir,
+                      const QString& programDir) {
+    const QString path = resolveHelpFile(requested, workingDir, programDir);
+    if (path.isEmpty()) {
+        QStringList searched = candidateFolders(workingDir, programDir);
+        showNotice(QStringLiteral("Help file not found"),
+                   QStringLiteral("The help file \"%1\" was not found. It was looked for in "
+                                  "these folders:")
+                       .arg(requested),
+                   searched);
+        return;
+    }
+    const HelpText help = readHelpFile(path);
+    if (!help.ok) {
+        showNotice(QStringLiteral("Help file cannot be read"),
+                   QStringLiteral("The help file \"%1\" cannot be read: %2").arg(path, help.error),
+                   {});
+        return;
+    }
+    showHelpText(help.text);
+}
+
+void HelpWindow::showHelpText(const QString& markdown) {
+    text_->setMarkdown(markdown);
+    buildContents();
+    contents_->setVisible(contents_->topLevelItemCount() > 0);
+    text_->moveCursor(QTextCursor::Start);
+}
+
+void HelpWindow::showNotice(const QString& heading, const QString& paragraph,
+                            const QStringList& items) {
+    text_->setHtml(QStringLiteral("<h2>") + heading.toHtmlEscaped() + QStringLiteral("</h2><p>") +
+                   paragraph.toHtmlEscaped() + QStringLiteral("</p>") + listItems(items));
+    contents_->clear();
+    contents_->setVisible(false);
+}
+
+void HelpWindow::buildContents() {
+    contents_->clear();
+    // Each heading goes under the nearest heading before it of a higher rank.
+    std::vector<std::pair<int, QTreeWidgetItem*>> open;
+    for (QTextBlock block = text_->document()->begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        const QString title = block.text().trimmed();
+        if (level <= 0 || title.isEmpty()) {
+            continue;
+        }
+        while (!open.empty() && open.back().first >= level) {
+            open.pop_back();
+        }
+        auto* item =
+            open.empty() ? new QTreeWidgetItem(contents_) : new QTreeWidgetItem(open.back().second);
+        item->setText(0, title);
+        item->setToolTip(0, title);
+        item->setData(0, kBlockPositionRole, block.position());
+        open.emplace_back(level, item);
+    }
+    contents_->expandAll();
+}
+
+void HelpWindow::goToItem(QTreeWidgetItem* item) {
+    if (item == nullptr) {
+        return;
+    }
+    QTextDocument* document = text_->document();
+    const QTextBlock block = document->findBlock(item->data(0, kBlockPositionRole).toInt());
+    if (!block.isValid()) {
+        return;
+    }
+    text_->setTextCursor(QTextCursor(block));
+    // The heading goes to the top of the view, not merely somewhere into it.
+    const qreal top = document->documentLayout()->blockBoundingRect(block).top();
+    text_->verticalScrollBar()->setValue(static_cast<int>(top));
+}
+
+void HelpWindow::followLink(const QUrl& link) {
+    if (!link.fragment().isEmpty() && link.path().isEmpty() && link.scheme().isEmpty()) {
+        const QString wanted = link.fragment();
+        QTreeWidgetItemIterator it(contents_);
+        for (; *it != nullptr; ++it) {
+            if (headingAnchor((*it)->text(0)) == wanted) {
+                contents_->setCurrentItem(*it);
+                goToItem(*it);
+                return;
+            }
+        }
+    }
+    // Anything else (a web address, another file) is not for the help viewer to open.
+}
+
+} // namespace velstrom::help
