@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "output/html_page.h"
+#include "output/html_save.h"
+#include "tests/support/temp_folder.h"
+
+namespace velstrom {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fixturePath;
+using testing::readFileBytes;
+using testing::TempFolder;
+using testing::writeFileBytes;
+
+const ClockTexts kMorning{"09:15:00", "03-07-2026"};
+const ClockTexts kEvening{"21:40:30", "03-08-2026"};
+
+MaterialRecord mildSteel() {
+    const std::string bytes = readFileBytes(fixturePath("html_mild_steel.rec"));
+    MaterialRecord record{};
+    EXPECT_EQ(bytes.size(), kRecordSize);
+    std::memcpy(&record, bytes.data(), std::min(bytes.size(), kRecordSize));
+    return record;
+}
+
+MaterialRecord mildSteelNamed(std::string_view name) {
+    MaterialRecord record = mildSteel();
+    setField(record, 0, name);
+    return record;
+}
+
+// The names of everything in the folder, so that a stray temporary file shows up too.
+std::vector<std::string> folderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(HtmlSave, WritesThePageUnderTheMaterialsNameInTheWorkingDirectory) {
+    struct Case {
+        std::string materialName;
+        std::string fileOnDisk; // UTF-8
+    };
+    const Case cases[] = {
+        {"Mild Steel", "MildSteel.htm"},
+        {"  Cast  Iron  ", "CastIron.htm"},
+        {"", ".htm"},
+        {"A\xE7ier", "A\xC3\xA7ier.htm"},
+        // The longest name on disk: 64 three-byte characters.
+        {std::string(64, '\x80'),
+         [] {
+             std::string name;
+             for (int i = 0; i < 64; ++i) {
+                 name += "\xE2\x82\xAC";
+             }
+             return name + ".htm";
+         }()},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const MaterialRecord record = mildSteelNamed(c.materialName);
+        const HtmlSaveOutcome outcome = writeHtmlDatasheet(record, kMorning);
+        EXPECT_TRUE(outcome.saved()) << outcome.failure;
+        EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{c.fileOnDisk});
+        EXPECT_EQ(readFileBytes(folder / c.fileOnDisk), htmlDatasheetPage(record, kMorning));
+    }
+}
+
+TEST(HtmlSave, ReplacesAnEarlierPageWithoutAsking) {
+    TempFolder folder;
+    writeFileBytes(folder / "MildSteel.htm", std::string(5000, 'o'));
+    ASSERT_TRUE(writeHtmlDatasheet(mildSteel(), kMorning).saved());
+    ASSERT_TRUE(writeHtmlDatasheet(mildSteel(), kEvening).saved());
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"MildSteel.htm"});
+    EXPECT_EQ(readFileBytes(folder / "MildSteel.htm"), htmlDatasheetPage(mildSteel(), kEvening));
+}
+
+// Each refusal leaves the folder exactly as it was: no page, no temporary file.
+TEST(HtmlSave, RefusesNamesThatAreNotPortableFileNames) {
+    struct Case {
+        std::string materialName;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"What?", "a file name cannot hold the character '?'"},
+        {"Steel*", "a file name cannot hold the character '*'"},
+        {"Steel/Iron", "a file name cannot hold the character '/'"},
+        {"Steel\\Iron", "a file name cannot hold the character '\\'"},
+        {"C: Steel", "a file name cannot hold the character ':'"},
+        {"<b>Steel</b>", "a file name cannot hold the character '<'"},
+        {"Glass\tFibre", "a file name cannot hold control characters (here byte 0x09)"},
+        {"CON", "\"CON\" is the name of a Windows device, not of a file"},
+        {"lpt 1", "\"lpt1\" is the name of a Windows device, not of a file"},
+        {"Nul.Steel", "\"Nul\" is the name of a Windows device, not of a file"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const HtmlSaveOutcome outcome =
+            writeHtmlDatasheet(mildSteelNamed(c.materialName), kMorning);
+        EXPECT_EQ(outcome.failure, c.failure) << c.materialName;
+        EXPECT_TRUE(folderEntries(folder.path()).empty()) << c.materialName;
+    }
+}
+
+TEST(HtmlSave, RefusesANameOfNulBytes) {
+    TempFolder folder;
+    MaterialRecord record = mildSteel();
+    std::memset(record.materialName, 0, sizeof record.materialName);
+    const HtmlSaveOutcome outcome = writeHtmlDatasheet(record, kMorning);
+    EXPECT_EQ(outcome.failure, "a file name cannot hold control characters (here byte 0x00)");
+    EXPECT_TRUE(folderEntries(folder.path()).empty());
+}
+
+TEST(HtmlSave, LeavesAReadOnlyPageAsItWas) {
+    TempFolder folder;
+    const std::string earlier = "<html>kept</html>";
+    writeFileBytes(folder / "MildSteel.htm", earlier);
+    fs::permissions(folder / "MildSteel.htm", fs::perms::owner_read | fs::perms::group_read);
+    const HtmlSaveOutcome outcome = writeHtmlDatasheet(mildSteel(), kMorning);
+    EXPECT_EQ(outcome.failure, "the file is read-only");
+    EXPECT_EQ(readFileBytes(folder / "MildSteel.htm"), earlier);
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"MildSteel.htm"});
+}
+
+TEST(HtmlSave, WritesNothingIntoAReadOnlyFolder) {
+    TempFolder folder;
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const HtmlSaveOutcome outcome = writeHtmlDatasheet(mildSteel(), kMorning);
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    EXPECT_EQ(outcome.failure, "the folder is read-only");
+    EXPECT_TRUE(folderEntries(folder.path()).empty());
+}
+
+TEST(HtmlSave, DoesNotReplaceAFolderOfTheSameName) {
+    TempFolder folder;
+    fs::create_directory(folder / "MildSteel.htm");
+    const HtmlSaveOutcome outcome = writeHtmlDatasheet(mildSteel(), kMorning);
+    EXPECT_FALSE(outcome.saved());
+    EXPECT_TRUE(fs::is_directory(folder / "MildSteel.htm"));
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"MildSteel.htm"});
+}
+
+// The failure the system itself reports, seen by a user who may read the folder but not write
+// to it: this test binary runs the save again as user nobody, through the case below.
+TEST(HtmlSave, ReportsTheSystemsReasonWhenTheFileCannotBeCreated) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run the save as another user";
+    }
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "needs setpriv (util-linux) to run the save as another user";
+    }
+    TempFolder folder;
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command = "VELSTROM_HTML_SAVE_FOLDER='" + folder.path().string() +
+                                "' setpriv --reuid=65534 --regid=65534 --clear-groups '" + self +
+                                "' --gtest_filter=HtmlSaveAsAnotherUser.* 2>&1";
+    std::FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, child)) {
+        output.append(buffer, got);
+    }
+    const int status = pclose(child);
+    EXPECT_EQ(status, 0) << output;
+    std::string lowered = output;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_NE(lowered.find("failure=[permission denied]"), std::string::npos) << output;
+    EXPECT_TRUE(folderEntries(folder.path()).empty());
+}
+
+TEST(HtmlSaveAsAnotherUser, SavesIntoTheGivenFolder) {
+    const char* folder = std::getenv("VELSTROM_HTML_SAVE_FOLDER");
+    if (!folder) {
+        GTEST_SKIP() << "run by HtmlSave.ReportsTheSystemsReasonWhenTheFileCannotBeCreated";
+    }
+    fs::current_path(folder);
+    const HtmlSaveOutcome outcome = writeHtmlDatasheet(mildSteel(), kMorning);
+    std::printf("failure=[%s]\n", outcome.failure.c_str());
+}
+
+} // namespace
+} // namespace velstrom
