@@ -1,0 +1,124 @@
+#include "tools/help_text.h"
+
+namespace velstrom::datatool {
+namespace {
+
+const std::string_view kOverallHelp =
+    R"(Usage: velstrom-data COMMAND ARGUMENTS...
+
+Converts a Velstrom data file (VELSTROM.DAT) to and from CSV, the text that
+spreadsheets read and write, and checks a data file.
+
+Commands:
+  export DATAFILE CSVFILE   write the records of a data file as CSV
+  import CSVFILE DATAFILE   make a new data file from a CSV file
+  check DATAFILE            report what a data file holds
+  help [COMMAND]            show this text, or the details of one command
+
+Run 'velstrom-data COMMAND --help' for the details of one command.
+
+Exit status: 0 on success; 1 when input is refused or a file cannot be read or
+written; 2 when the command line is wrong.
+)";
+
+const std::string_view kCsvRules = R"(
+CSV rules, the same both ways, so that export then import gives back the data
+file byte for byte:
+  - The first row names the eighteen fields, in record order:
+      materialName,composition,costFactor,youngsModulus,density,yieldStrength,
+      tensileStrength,electricalConductivity,thermalConductivity,meltingPoint,
+      naturalForm,appearance,everydayExamples,notableProperties,
+      engineeringApplications,processesAndTechniques,alsoSee,notes
+    Every other row is one record: eighteen cells separated by commas.
+  - A cell holding a comma, a quote or a line break, or starting or ending
+    with a space or tab, is put in double quotes; a quote inside it is
+    written twice ("").
+  - A field is written without its trailing spaces; import fills the field up
+    with spaces again.
+  - A line break in a field (CR LF in the record) is a line break inside the
+    cell. On import every line break in a cell, CR LF, LF or CR, becomes CR LF.
+  - Bytes that a spreadsheet would lose are written as escapes:
+      \\     a backslash           \0     a NUL byte
+      \r     a CR not before LF    \n     an LF not after CR
+      \xHH   any byte, in hex (used for the other control bytes)
+      \z     at the end of a cell: the rest of the field is NUL bytes
+    A field that ends in NUL bytes is written in full, spaces included, up to
+    that run, followed by \z (a blank record shows \z in every cell).
+  - Text is UTF-8 unless --encoding windows-1252 is given. The five bytes that
+    Windows-1252 leaves undefined (0x81 0x8D 0x8F 0x90 0x9D) are written as the
+    control characters U+0081 and so on, and read back as those bytes.
+)";
+
+const std::string_view kExportHelp =
+    R"(Usage: velstrom-data export DATAFILE CSVFILE [--encoding utf-8|windows-1252] [--force]
+
+Writes every record of DATAFILE, in the file's order, as one row of CSVFILE,
+after a header row of the field names. Rows end in CR LF.
+
+  CSVFILE          "-" writes to standard output
+  --encoding NAME  utf-8 (the default) or windows-1252
+  --force          replace CSVFILE if it exists; it is replaced whole, so a
+                   failed export leaves it as it was
+
+A trailing partial record of DATAFILE (fewer than 1664 bytes), which the
+program ignores, is left out, with a warning.
+)";
+
+const std::string_view kImportHelp =
+    R"(Usage: velstrom-data import CSVFILE DATAFILE [--encoding utf-8|windows-1252] [--force]
+
+Makes the data file DATAFILE from the rows of CSVFILE, one record a row, in
+the order of the rows (the program sorts the table when it saves it).
+
+  CSVFILE          "-" reads standard input; a UTF-8 byte order mark is skipped
+  --encoding NAME  utf-8 (the default) or windows-1252
+  --force          replace DATAFILE if it exists; the new file is written
+                   beside it and renamed over it, so a failure leaves it whole
+
+Import refuses the whole file, writes nothing and exits with status 1 when:
+  - a value is longer than its field, counted in Windows-1252 bytes
+    (trailing spaces past the field's end are not counted);
+  - a character cannot be held in Windows-1252;
+  - the header is not the eighteen field names in order;
+  - a row has another number of cells than eighteen;
+  - the CSV is malformed: a quoted cell never closed, a quote out of place,
+    an unknown escape, or (in UTF-8) bytes that are not UTF-8.
+Each refusal is reported as FILE:LINE:COLUMN: why, where LINE and COLUMN
+(counted in characters) point at the fault.
+)";
+
+const std::string_view kCheckHelp =
+    R"(Usage: velstrom-data check DATAFILE
+
+Reads DATAFILE, changing nothing, and reports:
+  - the number of records (1664 bytes each);
+  - a trailing partial record and its byte count: the program ignores it and
+    drops it when it next saves the file;
+  - the numbers of the blank records (all NUL bytes);
+  - whether the records are in the program's sorted order (by material name,
+    then composition, byte by byte, capital letters before small ones), and
+    if not, the first record that is out of order.
+
+Exit status 0 once the file was read, whatever it holds; 1 when it cannot be
+read.
+)";
+
+} // namespace
+
+std::string helpFor(std::string_view verb) {
+    if (verb.empty()) {
+        return std::string(kOverallHelp);
+    }
+    if (verb == "export") {
+        return std::string(kExportHelp) + std::string(kCsvRules);
+    }
+    if (verb == "import") {
+        return std::string(kImportHelp) + std::string(kCsvRules);
+    }
+    if (verb == "check") {
+        return std::string(kCheckHelp);
+    }
+    return {};
+}
+
+} // namespace velstrom::datatool

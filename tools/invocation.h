@@ -1,0 +1,28 @@
+#pragma once
+// The command line of one verb: its operands and options.
+
+#include <string>
+#include <vector>
+
+#include "tools/source_text.h"
+
+namespace velstrom::datatool {
+
+struct Invocation {
+    std::vector<std::string> operands;
+    TextEncoding encoding = TextEncoding::utf8;
+    bool force = false;
+    bool help = false;
+};
+
+struct AllowedOptions {
+    bool encoding = false;
+    bool force = false;
+};
+
+// The arguments after the verb. False, with the problem for the user, on an unknown option
+// or a bad encoding name. "-" is an operand; "--" ends the options.
+bool parseInvocation(const std::vector<std::string>& arguments, AllowedOptions allowed,
+                     Invocation& invocation, std::string& problem);
+
+} // namespace velstrom::datatool
