@@ -16,13 +16,25 @@ namespace velstrom {
 inline constexpr const char* kDataFileReadName = "VELSTROM.DAT";
 inline constexpr const char* kDataFileWriteName = "Velstrom.dat";
 
+// The data file as it was when the table was loaded from it; a save that finds it otherwise
+// (someone else changed it meanwhile) leaves it alone.
+struct LoadedFileState {
+    bool known = false;
+    std::int64_t length = 0;
+    std::int64_t modifiedTime = 0; // in the file clock's own ticks
+};
+
 struct MaterialTable {
     RecordBlock slots; // slot i is slots.data()[i - 1]
     std::int32_t count = 0;
     std::int32_t currentIndex = 0; // 0 exactly when count is 0
     bool modified = false;
-    // Where saveTable writes. Empty means the data file found at load; set elsewhere when the
-    // data file could not be read, so that its unread records are never overwritten.
+    // The data file's name as found at load (found ignoring letter case); the save writes the
+    // same file. Empty: not loaded, the name is looked up at save.
+    std::string dataFile;
+    LoadedFileState loadedState;
+    // Where saveTable writes instead of the data file. Set at load when the data file could not
+    // be read, so that its unread records are never overwritten; empty otherwise.
     std::string saveTarget;
 };
 
@@ -50,13 +62,21 @@ std::vector<std::int32_t> sortedOrder(const MaterialTable& table);
 void sortTable(MaterialTable& table);
 
 struct SaveOutcome {
-    bool written = false; // false when unchanged (nothing to do) or when the save failed
+    // The changed table is on disk, whole, in savedTo (the data file or a file beside it).
+    bool written = false;
+    // The data file does not hold the changes (refused, failed, or written elsewhere so as not
+    // to overwrite records this run never read): the user must be told, with message.
     bool failed = false;
-    std::string message; // for the user when failed
+    std::string savedTo;
+    std::string message; // for the user when failed: which file, why, and where the changes are
 };
 
 // When modified: sorts the table and writes it back, atomically; the old file stays whole on
-// any failure.
+// any failure. When not modified the data file is not touched at all.
 SaveOutcome saveTable(MaterialTable& table);
+
+// The name of a file beside the data file that does not exist yet: "VELSTROM-unsaved-1.DAT",
+// counting up.
+std::string unusedSideFileName();
 
 } // namespace velstrom

@@ -12,6 +12,8 @@ namespace velstrom {
 // Empty on success; otherwise why the operation failed, e.g. "Permission denied".
 struct FileError {
     std::string reason;
+    // The file is held by another opener (this program or another copy of it); worth a retry.
+    bool inUse = false;
     explicit operator bool() const { return !reason.empty(); }
 };
 
@@ -43,7 +45,9 @@ struct ByteRange {
 };
 
 // Writes the pieces, in order, to a new file beside path, flushes it to disk and renames it
-// over path. On any failure path is left as it was and no temporary file remains.
+// over path. On any failure path is left as it was and no temporary file remains. A file or a
+// folder whose permission bits let no one write is refused, even where the process could.
+// The new file keeps the old one's permission bits.
 bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
                            FileError& error);
 

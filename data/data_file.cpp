@@ -1,0 +1,93 @@
+#include "data/data_file.h"
+
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+namespace velstrom {
+
+namespace {
+
+// Another copy of the program holds the file while it loads or saves it, which for the largest
+// tables takes a few seconds.
+constexpr auto kInUseWait = std::chrono::seconds(3);
+constexpr auto kInUseRetry = std::chrono::milliseconds(25);
+
+std::int64_t offsetOf(std::int32_t n) {
+    return static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(kRecordSize);
+}
+
+} // namespace
+
+std::string dataFileName(const std::string& name) {
+    return findNameIgnoringCase(".", name);
+}
+
+bool openDataFile(DataFile& data, const std::string& name, FileError& error) {
+    data.name = name;
+    const auto giveUp = std::chrono::steady_clock::now() + kInUseWait;
+    for (;;) {
+        error = FileError{};
+        data.file = openUnshared(name, error);
+        if (data.file.native >= 0) {
+            return true;
+        }
+        if (!error.inUse || std::chrono::steady_clock::now() >= giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(kInUseRetry);
+    }
+}
+
+void closeDataFile(DataFile& data) {
+    closeFile(data.file);
+}
+
+std::int32_t recordCount(std::int64_t fileLength) {
+    const std::int64_t whole = fileLength / static_cast<std::int64_t>(kRecordSize);
+    if (whole <= 0) {
+        return 0;
+    }
+    return whole > std::numeric_limits<std::int32_t>::max()
+               ? std::numeric_limits<std::int32_t>::max()
+               : static_cast<std::int32_t>(whole);
+}
+
+std::int32_t recordCount(const DataFile& data, FileError& error) {
+    return recordCount(fileLength(data.file, error));
+}
+
+bool readRecord(const DataFile& data, std::int32_t n, MaterialRecord& record, FileError& error) {
+    return readRecords(data, n, 1, &record, error);
+}
+
+bool readRecords(const DataFile& data, std::int32_t first, std::size_t count,
+                 MaterialRecord* records, FileError& error) {
+    if (first < 1) {
+        error.reason = "there is no record 0";
+        return false;
+    }
+    const std::size_t bytes = count * kRecordSize;
+    const std::size_t got = readAt(data.file, offsetOf(first), records, bytes, error);
+    if (error) {
+        return false;
+    }
+    std::memset(reinterpret_cast<char*>(records) + got, 0, bytes - got);
+    return true;
+}
+
+bool writeRecord(const DataFile& data, std::int32_t n, const MaterialRecord& record,
+                 FileError& error) {
+    if (n < 1) {
+        error.reason = "there is no record 0";
+        return false;
+    }
+    return writeAt(data.file, offsetOf(n), &record, kRecordSize, error);
+}
+
+bool cutAfterRecord(const DataFile& data, std::int32_t count, FileError& error) {
+    return cutAt(data.file, offsetOf(count + 1), error);
+}
+
+} // namespace velstrom

@@ -1,0 +1,46 @@
+#pragma once
+// The data file: material records of 1664 bytes back to back, no header, in the working
+// directory. Opened with no sharing: while one opener holds it, any other (this program or
+// another copy of it) is refused.
+
+#include <cstdint>
+#include <string>
+
+#include "data/material_record.h"
+#include "platform/file_access.h"
+
+namespace velstrom {
+
+struct DataFile {
+    OpenFile file;
+    std::string name;
+};
+
+// The name the data file has in the working directory: an existing entry equal to `name`
+// ignoring letter case (the exact name first), else `name` itself. So "VELSTROM.DAT" and
+// "Velstrom.dat" lead to the same file where the file system tells case apart.
+std::string dataFileName(const std::string& name);
+
+// Opens (creating it empty if missing) for reading and writing, or for reading only where
+// writing is refused. Another opener holds the file only while it loads or saves, so a file in
+// use is tried again for a short while before giving up with error.inUse set.
+bool openDataFile(DataFile& data, const std::string& name, FileError& error);
+void closeDataFile(DataFile& data);
+
+// The number of whole records: the length divided by 1664, the remainder dropped; at most the
+// largest 32-bit signed number.
+std::int32_t recordCount(std::int64_t fileLength);
+std::int32_t recordCount(const DataFile& data, FileError& error);
+
+// Record n, counted from 1; bytes beyond the end of the file come back as NUL.
+bool readRecord(const DataFile& data, std::int32_t n, MaterialRecord& record, FileError& error);
+// Records first .. first + count - 1 into records[0 .. count - 1] with as few reads as the
+// system allows; NUL where the file ends sooner.
+bool readRecords(const DataFile& data, std::int32_t first, std::size_t count,
+                 MaterialRecord* records, FileError& error);
+bool writeRecord(const DataFile& data, std::int32_t n, const MaterialRecord& record,
+                 FileError& error);
+// Cuts the file after record `count`, so that nothing lies behind the last record written.
+bool cutAfterRecord(const DataFile& data, std::int32_t count, FileError& error);
+
+} // namespace velstrom

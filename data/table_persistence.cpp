@@ -1,0 +1,240 @@
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "data/data_file.h"
+#include "data/material_table.h"
+#include "platform/file_access.h"
+
+namespace velstrom {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string inQuotes(const std::string& name) {
+    return "\"" + name + "\"";
+}
+
+bool entryExists(const std::string& name) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(name, ignored));
+}
+
+std::int64_t modifiedTimeOf(const std::string& name) {
+    std::error_code error;
+    const fs::file_time_type time = fs::last_write_time(name, error);
+    return error ? 0 : static_cast<std::int64_t>(time.time_since_epoch().count());
+}
+
+void resetTable(MaterialTable& table) {
+    table.slots.resize(0);
+    table.slots.resize(1);
+    table.count = 0;
+    table.currentIndex = 0;
+    table.modified = false;
+    table.dataFile.clear();
+    table.loadedState = LoadedFileState{};
+    table.saveTarget.clear();
+}
+
+LoadOutcome unreadable(MaterialTable& table, const std::string& name, const std::string& reason) {
+    table.saveTarget = unusedSideFileName();
+    return {false, "Velstrom could not read the data file " + inQuotes(name) + ": " + reason +
+                       ".\n\nThe program starts with no records. " + inQuotes(name) +
+                       " is left as it is; changes you make will be saved to " +
+                       inQuotes(table.saveTarget) + "."};
+}
+
+// Claims a side file by creating it empty, so that two copies of the program never pick the
+// same one; the replace that follows fills it.
+std::string claimSideFile(const std::string& preferred) {
+    std::string name = preferred;
+    if (name.empty() || entryExists(dataFileName(name))) {
+        name = unusedSideFileName();
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (std::FILE* created = std::fopen(name.c_str(), "wbx")) {
+            std::fclose(created);
+            return name;
+        }
+        if (!entryExists(name)) {
+            return {}; // not a race with another copy: the folder refuses new files
+        }
+        name = unusedSideFileName();
+    }
+    return {};
+}
+
+// The records in sorted order as pieces of memory, runs of neighbours merged into one piece;
+// an already sorted table is a single piece.
+std::vector<ByteRange> sortedPieces(const MaterialTable& table,
+                                    const std::vector<std::int32_t>& order) {
+    std::vector<ByteRange> pieces;
+    const MaterialRecord* records = table.slots.data();
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const MaterialRecord* record = records + order[k];
+        if (!pieces.empty() && static_cast<const char*>(pieces.back().data) + pieces.back().size ==
+                                   reinterpret_cast<const char*>(record)) {
+            pieces.back().size += kRecordSize;
+        } else {
+            pieces.push_back({record, kRecordSize});
+        }
+    }
+    return pieces;
+}
+
+struct SideSave {
+    std::string name;
+    std::string failure; // empty when written
+};
+
+SideSave saveToSideFile(const std::vector<ByteRange>& pieces, const std::string& preferred) {
+    SideSave side;
+    side.name = claimSideFile(preferred);
+    if (side.name.empty()) {
+        side.name = preferred.empty() ? unusedSideFileName() : preferred;
+        FileError error;
+        // Only to learn why the folder refuses the file.
+        if (!replaceFileAtomically(side.name, pieces, error)) {
+            side.failure = error.reason;
+        }
+        return side;
+    }
+    FileError error;
+    if (!replaceFileAtomically(side.name, pieces, error)) {
+        side.failure = error.reason;
+        std::remove(side.name.c_str());
+    }
+    return side;
+}
+
+// The data file could not take the changes, for the reason `lead` gives; they go to a side file
+// instead, and the message says where, or that they could not be saved at all.
+SaveOutcome divert(const std::vector<ByteRange>& pieces, const std::string& dataFile,
+                   const std::string& lead, const std::string& preferred = {}) {
+    SaveOutcome outcome;
+    outcome.failed = true;
+    const SideSave side = saveToSideFile(pieces, preferred);
+    if (side.failure.empty()) {
+        outcome.written = true;
+        outcome.savedTo = side.name;
+        outcome.message = lead + " " + inQuotes(dataFile) +
+                          " is left as it was; your changes were saved to " + inQuotes(side.name) +
+                          ".";
+    } else {
+        outcome.message = lead + " " + inQuotes(dataFile) +
+                          " is left as it was. Your changes could not be saved to " +
+                          inQuotes(side.name) + " instead (" + side.failure +
+                          "), so they are lost.";
+    }
+    return outcome;
+}
+
+} // namespace
+
+std::string unusedSideFileName() {
+    for (int n = 1;; ++n) {
+        const std::string name = "VELSTROM-unsaved-" + std::to_string(n) + ".DAT";
+        if (!entryExists(dataFileName(name))) {
+            return name;
+        }
+    }
+}
+
+LoadOutcome loadTable(MaterialTable& table) {
+    resetTable(table);
+    const std::string name = dataFileName(kDataFileReadName);
+    table.dataFile = name;
+    const bool existed = entryExists(name);
+
+    DataFile data;
+    FileError error;
+    if (!openDataFile(data, name, error)) {
+        // A file that is not there holds no records to protect; the save creates it.
+        return existed ? unreadable(table, name, error.reason) : LoadOutcome{};
+    }
+    const std::int64_t length = fileLength(data.file, error);
+    const std::int64_t whole = length / static_cast<std::int64_t>(kRecordSize);
+    if (!error && whole > std::numeric_limits<std::int32_t>::max()) {
+        error.reason = "it holds more records than the program can keep";
+    }
+    if (!error && whole > 0 && !table.slots.resize(static_cast<std::size_t>(whole))) {
+        error.reason = "there is not enough memory for its " + std::to_string(whole) + " records";
+    }
+    if (!error && whole > 0) {
+        readRecords(data, 1, static_cast<std::size_t>(whole), table.slots.data(), error);
+    }
+    if (error) {
+        closeDataFile(data);
+        table.slots.resize(0);
+        table.slots.resize(1);
+        return unreadable(table, name, error.reason);
+    }
+    table.count = static_cast<std::int32_t>(whole);
+    table.currentIndex = table.count > 0 ? 1 : 0;
+    table.loadedState = {true, length, modifiedTimeOf(name)};
+    closeDataFile(data);
+    return {};
+}
+
+SaveOutcome saveTable(MaterialTable& table) {
+    if (!table.modified) {
+        return {};
+    }
+    const std::vector<std::int32_t> order = sortedOrder(table);
+    const std::vector<ByteRange> pieces = sortedPieces(table, order);
+
+    SaveOutcome outcome;
+    if (!table.saveTarget.empty()) {
+        const std::string dataFile = table.dataFile.empty() ? kDataFileReadName : table.dataFile;
+        outcome = divert(pieces, dataFile,
+                         inQuotes(dataFile) +
+                             " could not be read when Velstrom started, so Velstrom did not "
+                             "overwrite it.",
+                         table.saveTarget);
+        if (outcome.written) {
+            table.saveTarget = outcome.savedTo;
+        }
+    } else {
+        const std::string name =
+            table.dataFile.empty() ? dataFileName(kDataFileWriteName) : table.dataFile;
+        const std::string cannot = "Velstrom could not save your changes to " + inQuotes(name);
+        DataFile data;
+        FileError error;
+        // Someone may have removed the file meanwhile: then there is nothing to overwrite, and
+        // opening it would only create it empty.
+        const bool present = entryExists(name);
+        if (present && !openDataFile(data, name, error)) {
+            outcome = divert(pieces, name, cannot + ": " + error.reason + ".");
+        } else if (present && !data.file.writable) {
+            closeDataFile(data);
+            outcome = divert(pieces, name, cannot + ": the file is read-only.");
+        } else if (present && table.loadedState.known &&
+                   (fileLength(data.file, error) != table.loadedState.length ||
+                    modifiedTimeOf(name) != table.loadedState.modifiedTime)) {
+            closeDataFile(data);
+            outcome = divert(pieces, name,
+                             inQuotes(name) +
+                                 " was changed by another program after Velstrom read it, so "
+                                 "Velstrom did not overwrite it.");
+        } else {
+            // The lock stays held until the new file is in place.
+            if (!replaceFileAtomically(name, pieces, error)) {
+                outcome = divert(pieces, name, cannot + ": " + error.reason + ".");
+            } else {
+                outcome.written = true;
+                outcome.savedTo = name;
+            }
+            closeDataFile(data);
+        }
+    }
+    if (outcome.written) {
+        sortTable(table);
+    }
+    return outcome;
+}
+
+} // namespace velstrom

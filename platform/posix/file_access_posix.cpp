@@ -1,0 +1,399 @@
+#include "platform/file_access.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace velstrom {
+
+namespace {
+
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// The system's text, starting in lower case so that it reads on after a colon.
+std::string reasonOf(int number) {
+    std::string reason = std::strerror(number);
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z' &&
+        !(reason.size() > 1 && reason[1] >= 'A' && reason[1] <= 'Z')) {
+        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    }
+    return reason;
+}
+
+void fail(FileError& error, int number) {
+    error.reason = reasonOf(number);
+}
+
+int descriptor(const OpenFile& file) {
+    return static_cast<int>(file.native);
+}
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lowerAscii(x) == lowerAscii(y);
+           });
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder == ".") {
+        return name;
+    }
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Temporary files are named "<name>.saving-<pid>-<n>". One left behind by a process that was
+// killed mid-save belongs to nobody; it is removed the next time the same file is replaced.
+constexpr std::string_view kSavingMark = ".saving-";
+
+void removeLeftovers(const std::string& folder, const std::string& base) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        return;
+    }
+    const std::string prefix = base + std::string(kSavingMark);
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) {
+            continue;
+        }
+        const std::string rest(name.substr(prefix.size()));
+        char* end = nullptr;
+        const long pid = std::strtol(rest.c_str(), &end, 10);
+        if (pid <= 0 || end == rest.c_str() || *end != '-') {
+            continue;
+        }
+        if (kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) {
+            stale.emplace_back(name);
+        }
+    }
+    closedir(dir);
+    for (const std::string& name : stale) {
+        unlink(joinPath(folder, name).c_str());
+    }
+}
+
+int createTemporary(const std::string& folder, const std::string& base, mode_t mode,
+                    std::string& temporary) {
+    const std::string stem = base + std::string(kSavingMark) + std::to_string(getpid()) + "-";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        temporary = joinPath(folder, stem + std::to_string(attempt));
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// writev takes at most IOV_MAX pieces and may write fewer bytes than asked; both are handled.
+bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error) {
+    std::vector<iovec> batch;
+    std::size_t next = 0;
+    std::size_t doneInFirst = 0; // bytes of pieces[next] already written
+    while (next < pieces.size()) {
+        batch.clear();
+        for (std::size_t k = next; k < pieces.size() && batch.size() < IOV_MAX; ++k) {
+            const std::size_t skip = (k == next) ? doneInFirst : 0;
+            if (pieces[k].size > skip) {
+                batch.push_back({const_cast<char*>(static_cast<const char*>(pieces[k].data)) + skip,
+                                 pieces[k].size - skip});
+            }
+        }
+        if (batch.empty()) {
+            break;
+        }
+        const ssize_t written = writev(fd, batch.data(), static_cast<int>(batch.size()));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(error, errno);
+            return false;
+        }
+        if (written == 0) {
+            fail(error, EIO);
+            return false;
+        }
+        auto left = static_cast<std::size_t>(written);
+        while (next < pieces.size()) {
+            const std::size_t remaining = pieces[next].size - doneInFirst;
+            if (left < remaining) {
+                doneInFirst += left;
+                break;
+            }
+            left -= remaining;
+            ++next;
+            doneInFirst = 0;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+OpenFile openUnshared(const std::string& path, FileError& error) {
+    OpenFile file;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    file.writable = true;
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        file.writable = false;
+    }
+    if (fd < 0) {
+        fail(error, errno);
+        file.writable = false;
+        return file;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+        fail(error, errno);
+        close(fd);
+        return OpenFile{};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error.reason = "it is not a regular file";
+        close(fd);
+        return OpenFile{};
+    }
+    // An administrator may open anything for writing; the user's "read-only" is the mode bits.
+    if ((status.st_mode & kAnyWrite) == 0) {
+        file.writable = false;
+    }
+    // flock locks belong to the open file, so a second open in this very process is refused
+    // just as one in another copy of the program is.
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EWOULDBLOCK) {
+            error.reason = "the file is in use by another program";
+            error.inUse = true;
+        } else {
+            fail(error, errno);
+        }
+        close(fd);
+        return OpenFile{};
+    }
+    file.native = fd;
+    return file;
+}
+
+std::int64_t fileLength(const OpenFile& file, FileError& error) {
+    struct stat status {};
+    if (fstat(descriptor(file), &status) != 0) {
+        fail(error, errno);
+        return 0;
+    }
+    return status.st_size;
+}
+
+std::size_t readAt(const OpenFile& file, std::int64_t offset, void* buffer, std::size_t size,
+                   FileError& error) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(descriptor(file), static_cast<char*>(buffer) + done, size - done,
+                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(error, errno);
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+bool writeAt(const OpenFile& file, std::int64_t offset, const void* data, std::size_t size,
+             FileError& error) {
+    if (!file.writable) {
+        error.reason = "the file is read-only";
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put =
+            pwrite(descriptor(file), static_cast<const char*>(data) + done, size - done,
+                   static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(error, errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool cutAt(const OpenFile& file, std::int64_t length, FileError& error) {
+    if (!file.writable) {
+        error.reason = "the file is read-only";
+        return false;
+    }
+    if (ftruncate(descriptor(file), static_cast<off_t>(length)) != 0) {
+        fail(error, errno);
+        return false;
+    }
+    return true;
+}
+
+void closeFile(OpenFile& file) {
+    if (file.native >= 0) {
+        close(descriptor(file));
+    }
+    file.native = -1;
+    file.writable = false;
+}
+
+std::string findNameIgnoringCase(const std::string& directory, const std::string& name) {
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (!dir) {
+        return name;
+    }
+    std::string found;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view candidate = entry->d_name;
+        if (candidate == name) {
+            found = name;
+            break;
+        }
+        // Of several names that differ only in case, the same one is chosen every time.
+        if (equalIgnoringCase(candidate, name) && (found.empty() || candidate < found)) {
+            found = candidate;
+        }
+    }
+    closedir(dir);
+    return found.empty() ? name : found;
+}
+
+bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
+                           FileError& error) {
+    // A symbolic link stays a link: the file it points to is the one replaced.
+    std::string target = path;
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    const std::string folder = folderOf(target);
+    const std::string base = baseNameOf(target);
+
+    struct stat folderStatus {};
+    if (stat(folder.c_str(), &folderStatus) != 0) {
+        fail(error, errno);
+        return false;
+    }
+    if ((folderStatus.st_mode & kAnyWrite) == 0) {
+        error.reason = "the folder is read-only";
+        return false;
+    }
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        fail(error, errno);
+        return false;
+    }
+    if (exists && !S_ISREG(old.st_mode)) {
+        error.reason = "a folder or device of that name is in the way";
+        return false;
+    }
+    // A rename needs only the folder's permission; the file's own bits must be asked directly.
+    if (exists && ((old.st_mode & kAnyWrite) == 0 || access(target.c_str(), W_OK) != 0)) {
+        error.reason = "the file is read-only";
+        return false;
+    }
+
+    removeLeftovers(folder, base);
+    std::string temporary;
+    const int fd = createTemporary(folder, base, exists ? (old.st_mode & 07777) : 0666, temporary);
+    if (fd < 0) {
+        fail(error, errno);
+        return false;
+    }
+    auto abandon = [&](int number) {
+        if (number != 0) {
+            fail(error, number);
+        }
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    };
+    if (exists) {
+        // open() applied the umask; the new file gets exactly the old one's bits and owner.
+        if (geteuid() == 0 && (old.st_uid != geteuid() || old.st_gid != getegid())) {
+            if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+                return abandon(errno);
+            }
+        }
+        if (fchmod(fd, old.st_mode & 07777) != 0) {
+            return abandon(errno);
+        }
+    }
+    if (!writePieces(fd, pieces, error)) {
+        return abandon(0);
+    }
+    if (fsync(fd) != 0) {
+        return abandon(errno);
+    }
+    if (close(fd) != 0) {
+        const int number = errno;
+        unlink(temporary.c_str());
+        fail(error, number);
+        return false;
+    }
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
+        const int number = errno;
+        unlink(temporary.c_str());
+        fail(error, number);
+        return false;
+    }
+    // The rename reaches the disk with the folder. Some file systems cannot flush a folder;
+    // the new file is in place all the same.
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    return true;
+}
+
+} // namespace velstrom

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/material_table.h"
+#include "tests/data/data_test_support.h"
+
+namespace velstrom {
+namespace {
+
+using testing::makeRecord;
+using testing::recordBytes;
+using testing::slotsOf;
+using testing::tableBytes;
+
+// The quicksort as written down for the table, on whole records, recursion and all: what the
+// program's index sort must reproduce exactly, equal keys included.
+void referenceSort(std::vector<MaterialRecord>& slots, int lo, int hi) {
+    auto less = [](const MaterialRecord& a, const MaterialRecord& b) {
+        return std::memcmp(&a, &b, kKeySize) < 0;
+    };
+    const MaterialRecord pivot = slots[static_cast<std::size_t>(lo + (hi - lo) / 2)];
+    int i = lo;
+    int j = hi;
+    while (i <= j) {
+        while (less(slots[static_cast<std::size_t>(i)], pivot) && i < hi) {
+            ++i;
+        }
+        while (less(pivot, slots[static_cast<std::size_t>(j)]) && j > lo) {
+            --j;
+        }
+        if (i < j) {
+            std::swap(slots[static_cast<std::size_t>(i)], slots[static_cast<std::size_t>(j)]);
+        }
+        if (i <= j) {
+            ++i;
+            --j;
+        }
+    }
+    if (lo < j) {
+        referenceSort(slots, lo, j);
+    }
+    if (i < hi) {
+        referenceSort(slots, i, hi);
+    }
+}
+
+std::vector<MaterialRecord> referenceSorted(std::vector<MaterialRecord> slots) {
+    if (slots.size() >= 2) {
+        referenceSort(slots, 0, static_cast<int>(slots.size()) - 1);
+    }
+    return slots;
+}
+
+MaterialTable tableOf(const std::vector<MaterialRecord>& records) {
+    MaterialTable table;
+    for (const MaterialRecord& record : records) {
+        EXPECT_TRUE(appendSlot(table));
+        storeSlot(table, table.currentIndex, record);
+    }
+    return table;
+}
+
+std::vector<MaterialRecord> inOrder(const MaterialTable& table) {
+    std::vector<MaterialRecord> records;
+    for (std::int32_t position : sortedOrder(table)) {
+        records.push_back(readSlot(table, position + 1));
+    }
+    return records;
+}
+
+// Tables with few distinct keys and a serial number in the notes, so that the order of equal
+// keys shows.
+std::vector<MaterialRecord> generatedTable(std::mt19937& random, int size, int distinctKeys) {
+    std::vector<MaterialRecord> records;
+    std::uniform_int_distribution<int> key(0, distinctKeys - 1);
+    for (int n = 0; n < size; ++n) {
+        const int k = key(random);
+        records.push_back(
+            makeRecord({std::string(1, static_cast<char>('A' + k % 3)), std::to_string(k / 3)}));
+        setField(records.back(), 17, "serial " + std::to_string(n));
+    }
+    return records;
+}
+
+TEST(TableSort, EqualKeysEndInTheOrderTheQuicksortGives) {
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 400; ++round) {
+        const int size = round % 97;
+        const int distinct = 1 + round % 7;
+        const std::vector<MaterialRecord> records = generatedTable(random, size, distinct);
+        const std::string expected = tableBytes(referenceSorted(records));
+        MaterialTable table = tableOf(records);
+        ASSERT_EQ(tableBytes(inOrder(table)), expected) << "size " << size << " keys " << distinct;
+        sortTable(table);
+        ASSERT_EQ(tableBytes(slotsOf(table)), expected) << "size " << size << " keys " << distinct;
+    }
+}
+
+TEST(TableSort, OrderedReversedAndUniformTablesMatchTheQuicksort) {
+    std::vector<std::vector<MaterialRecord>> tables(3);
+    for (int n = 0; n < 1000; ++n) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%05d", n);
+        tables[0].push_back(makeRecord({name}));
+        tables[1].insert(tables[1].begin(), makeRecord({name}));
+        tables[2].push_back(makeRecord({"same", "same"}));
+        setField(tables[2].back(), 17, name);
+    }
+    for (const auto& records : tables) {
+        MaterialTable table = tableOf(records);
+        sortTable(table);
+        EXPECT_EQ(tableBytes(slotsOf(table)), tableBytes(referenceSorted(records)));
+    }
+}
+
+TEST(TableSort, KeysCompareAsBytesWithoutFoldingCase) {
+    MaterialRecord nulPadded = makeRecord({"Brass", "Cu"});
+    std::memset(nulPadded.materialName + 5, 0, 59);
+    // Each record must come before the next one.
+    const std::vector<MaterialRecord> ordered = {
+        makeRecord({"", "zzz"}),              // an empty name: all spaces
+        makeRecord({"  Titanium"}),           // a leading space before every letter
+        makeRecord({"Aluminium", "Al 6061"}), // the same name, ordered by composition
+        makeRecord({"Aluminium", "Al 99"}),
+        nulPadded, // NUL comes before a space
+        makeRecord({"Brass", "Cu"}),
+        makeRecord({"Brass2"}), // a longer name that begins with the shorter
+        makeRecord({"Steel"}),  // capital letters before small ones
+        makeRecord({"steel"}),
+        makeRecord({"\xc9tain"}), // bytes above 127 compare as unsigned
+    };
+    std::vector<MaterialRecord> shuffled = ordered;
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        MaterialTable table = tableOf(shuffled);
+        sortTable(table);
+        ASSERT_EQ(tableBytes(slotsOf(table)), tableBytes(ordered)) << round;
+    }
+}
+
+TEST(TableSort, OnlyTheKeyDecidesAndRecordsMoveWhole) {
+    MaterialRecord b = makeRecord({"B", "x", "1"});
+    MaterialRecord a = makeRecord({"A", "x", "2"});
+    std::memset(a.notes, 'n', sizeof a.notes);
+    MaterialTable table = tableOf({b, a});
+    table.currentIndex = 2;
+    sortTable(table);
+    EXPECT_EQ(recordBytes(readSlot(table, 1)), recordBytes(a));
+    EXPECT_EQ(recordBytes(readSlot(table, 2)), recordBytes(b));
+    EXPECT_EQ(table.currentIndex, 2);
+    EXPECT_FALSE(table.modified);
+}
+
+TEST(TableSort, TablesOfFewerThanTwoRecordsStayAsTheyAre) {
+    MaterialTable empty;
+    EXPECT_TRUE(sortedOrder(empty).empty());
+    sortTable(empty);
+    EXPECT_EQ(empty.count, 0);
+    MaterialTable one = tableOf({makeRecord({"Only"})});
+    EXPECT_EQ(sortedOrder(one), std::vector<std::int32_t>{0});
+    sortTable(one);
+    EXPECT_EQ(std::string(trimField(fieldBytes(readSlot(one, 1), 0))), "Only");
+}
+
+} // namespace
+} // namespace velstrom
