@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -154,47 +155,93 @@ TEST(HtmlSave, DoesNotReplaceAFolderOfTheSameName) {
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"MildSteel.htm"});
 }
 
-// The failure the system itself reports, seen by a user who may read the folder but not write
-// to it: this test binary runs the save again as user nobody, through the case below.
-TEST(HtmlSave, ReportsTheSystemsReasonWhenTheFileCannotBeCreated) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root to run the save as another user";
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Runs the save of Mild Steel again in a child process of this test binary (the case
+// HtmlSaveInChildProcess below), started by a shell command that prepares the folder; returns
+// what the child printed and its exit status.
+std::string runChildSave(const std::string& prefix, const std::string& folder, int& status) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command = prefix + " env VELSTROM_HTML_SAVE_FOLDER='" + folder + "' '" +
+                                self + "' --gtest_filter=HtmlSaveInChildProcess.* 2>&1";
+    std::string output;
+    std::FILE* child = popen(command.c_str(), "r");
+    if (!child) {
+        status = -1;
+        return output;
     }
-    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "needs setpriv (util-linux) to run the save as another user";
+    char buffer[4096];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, child)) {
+        output.append(buffer, got);
+    }
+    status = pclose(child);
+    return output;
+}
+
+bool commandExists(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The failure the system itself reports, seen by a user who may read the folder but not write
+// to it.
+TEST(HtmlSave, ReportsTheSystemsReasonWhenTheFileCannotBeCreated) {
+    if (geteuid() != 0 || !commandExists("setpriv")) {
+        GTEST_SKIP() << "needs root and setpriv (util-linux) to save as another user";
     }
     TempFolder folder;
     fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
                                        fs::perms::others_exec);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string command = "VELSTROM_HTML_SAVE_FOLDER='" + folder.path().string() +
-                                "' setpriv --reuid=65534 --regid=65534 --clear-groups '" + self +
-                                "' --gtest_filter=HtmlSaveAsAnotherUser.* 2>&1";
-    std::FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, child)) {
-        output.append(buffer, got);
-    }
-    const int status = pclose(child);
+    int status = 0;
+    const std::string output = runChildSave("setpriv --reuid=65534 --regid=65534 --clear-groups",
+                                            folder.path().string(), status);
     EXPECT_EQ(status, 0) << output;
-    std::string lowered = output;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    EXPECT_NE(lowered.find("failure=[permission denied]"), std::string::npos) << output;
+    EXPECT_NE(lowerCase(output).find("failure=[permission denied]"), std::string::npos) << output;
     EXPECT_TRUE(folderEntries(folder.path()).empty());
 }
 
-TEST(HtmlSaveAsAnotherUser, SavesIntoTheGivenFolder) {
+// A disk that fills up during the save: a small file system of its own, in a mount namespace
+// that ends with the child.
+TEST(HtmlSave, KeepsTheEarlierPageWhenTheDiskIsFull) {
+    if (geteuid() != 0 || !commandExists("unshare")) {
+        GTEST_SKIP() << "needs root and unshare (util-linux) to mount a small file system";
+    }
+    TempFolder folder;
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+    const std::string prepare =
+        "unshare --mount --propagation private sh -c 'mount -t tmpfs -o size=16k tmpfs \"$0\" "
+        "|| exit 77; printf kept > \"$0/MildSteel.htm\"; head -c 65536 /dev/zero > "
+        "\"$0/fill\" 2>/dev/null; exec \"$@\"' '" +
+        disk.string() + "'";
+    int status = 0;
+    const std::string output = runChildSave(prepare, disk.string(), status);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "cannot mount a file system here: " << output;
+    }
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(lowerCase(output).find("failure=[no space left on device]"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("entries=[MildSteel.htm fill ]"), std::string::npos) << output;
+    EXPECT_NE(output.find("page=[kept]"), std::string::npos) << output;
+}
+
+TEST(HtmlSaveInChildProcess, SavesIntoTheGivenFolder) {
     const char* folder = std::getenv("VELSTROM_HTML_SAVE_FOLDER");
     if (!folder) {
-        GTEST_SKIP() << "run by HtmlSave.ReportsTheSystemsReasonWhenTheFileCannotBeCreated";
+        GTEST_SKIP() << "run in a child process by the HtmlSave cases above";
     }
     fs::current_path(folder);
     const HtmlSaveOutcome outcome = writeHtmlDatasheet(mildSteel(), kMorning);
-    std::printf("failure=[%s]\n", outcome.failure.c_str());
+    std::printf("failure=[%s]\nentries=[", outcome.failure.c_str());
+    for (const std::string& name : folderEntries(".")) {
+        std::printf("%s ", name.c_str());
+    }
+    std::printf("]\npage=[%s]\n", readFileBytes("MildSteel.htm").c_str());
 }
 
 } // namespace
