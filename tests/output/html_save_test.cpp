@@ -186,22 +186,36 @@ bool commandExists(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The failure the system itself reports, seen by a user who may read the folder but not write
-// to it.
-TEST(HtmlSave, ReportsTheSystemsReasonWhenTheFileCannotBeCreated) {
+// Saving as a user other than the folder's and the file's owner: the system's own refusal of a
+// folder this user may not write to, and another's page in a folder open to all, which a rename
+// would replace although this user may not write to the file.
+TEST(HtmlSave, RespectsWhatTheSystemLetsThisUserWrite) {
     if (geteuid() != 0 || !commandExists("setpriv")) {
         GTEST_SKIP() << "needs root and setpriv (util-linux) to save as another user";
     }
-    TempFolder folder;
-    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
-                                       fs::perms::group_exec | fs::perms::others_read |
-                                       fs::perms::others_exec);
-    int status = 0;
-    const std::string output = runChildSave("setpriv --reuid=65534 --regid=65534 --clear-groups",
-                                            folder.path().string(), status);
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(lowerCase(output).find("failure=[permission denied]"), std::string::npos) << output;
-    EXPECT_TRUE(folderEntries(folder.path()).empty());
+    using P = fs::perms;
+    struct Case {
+        fs::perms folder;
+        bool earlierPage;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {P::owner_all | P::group_read | P::group_exec | P::others_read | P::others_exec, false,
+         "failure=[permission denied]\nentries=[]\npage=[]"},
+        {P::all, true, "failure=[the file is read-only]\nentries=[mildsteel.htm ]\npage=[kept]"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        if (c.earlierPage) {
+            writeFileBytes(folder / "MildSteel.htm", "kept");
+        }
+        fs::permissions(folder.path(), c.folder);
+        int status = 0;
+        const std::string output = runChildSave(
+            "setpriv --reuid=65534 --regid=65534 --clear-groups", folder.path().string(), status);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(lowerCase(output).find(c.printed), std::string::npos) << output;
+    }
 }
 
 // A disk that fills up during the save: a small file system of its own, in a mount namespace
