@@ -29,9 +29,11 @@ DialogHandle activeModalDialog();
 // Clicks the control with the mouse, as a user would: a disabled control or one under a
 // modal window ignores it.
 void click(DialogHandle dialog, int id);
-// Focuses the control (as a click would) and types the text, key by key. Text is Windows-1252
-// bytes; "\r\n" or "\n" types Enter.
+// Focuses the control (as a click would), puts the caret after its text and types the text,
+// key by key. Text is Windows-1252 bytes; "\r\n" or "\n" types Enter, "\t" types Tab.
 void typeText(DialogHandle dialog, int id, std::string_view text);
+// The same with characters given as Unicode code points, also ones Windows-1252 cannot hold.
+void typeUnicode(DialogHandle dialog, int id, std::u32string_view text);
 // Selects everything in the text box and deletes it with the keyboard.
 void clearText(DialogHandle dialog, int id);
 // A key to whatever holds the focus in the dialog.
@@ -44,9 +46,9 @@ void chooseMenuItem(DialogHandle dialog, std::string_view popup, std::string_vie
 void clickCloseBox(DialogHandle dialog);
 
 std::string controlText(DialogHandle dialog, int id);
-bool isEnabled(DialogHandle dialog, int id);   // the control
-bool isDialogEnabled(DialogHandle dialog);     // false while a modal window is up over it
-int focusedControl(DialogHandle dialog);       // id of the control with the focus; -32768 if none
+bool isEnabled(DialogHandle dialog, int id); // the control
+bool isDialogEnabled(DialogHandle dialog);   // false while a modal window is up over it
+int focusedControl(DialogHandle dialog);     // id of the control with the focus; -32768 if none
 
 // Geometry in device pixels, and the dialog's dialog-unit base.
 struct Rect {

@@ -1,0 +1,339 @@
+#include "platform/qt/qt_dialog_registry.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPalette>
+
+#include "platform/qt/qt_key_filter.h"
+
+namespace velstrom::qtkit {
+
+namespace {
+
+std::map<DialogHandle, std::unique_ptr<DialogRecord>>& dialogs() {
+    static std::map<DialogHandle, std::unique_ptr<DialogRecord>> records;
+    return records;
+}
+
+const char* const kDialogFace = "MS Sans Serif";
+constexpr int kDialogPoints = 8;
+
+QFont dialogFont() {
+    QFont font(QString::fromLatin1(kDialogFace));
+    font.setPointSize(kDialogPoints);
+    return font;
+}
+
+// Windows' MulDiv: the product divided, rounded half away from zero.
+int mulDiv(int value, int numerator, int denominator) {
+    long long product = static_cast<long long>(value) * numerator;
+    long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : -((-product + half) / denominator));
+}
+
+QColor toQColor(Colour colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive,
+                                            QPalette::Disabled};
+
+void setRole(QPalette& palette, QPalette::ColorRole role, const QColor& colour, bool alsoDisabled) {
+    for (QPalette::ColorGroup group : kGroups) {
+        if (group != QPalette::Disabled || alsoDisabled) {
+            palette.setColor(group, role, colour);
+        }
+    }
+}
+
+// A child takes its parent's palette for every role it has not set itself; the dialog's own
+// background must not leak into its controls, so each control pins the system's colours.
+QPalette systemPalette(QWidget* widget) {
+    QPalette system = QApplication::palette(widget);
+    QPalette pinned = system;
+    for (QPalette::ColorGroup group : kGroups) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base,
+                                         QPalette::Text, QPalette::Button, QPalette::ButtonText}) {
+            pinned.setColor(group, role, system.color(group, role));
+        }
+    }
+    return pinned;
+}
+
+std::uint64_t& modalSerialCounter() {
+    static std::uint64_t serial = 0;
+    return serial;
+}
+
+} // namespace
+
+QApplication* ensureApplication() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return app;
+    }
+    static int argc = 1;
+    static char name[] = "velstrom";
+    static char* argv[] = {name, nullptr};
+    auto* app = new QApplication(argc, argv);
+    // Windows' dialog face is not installed; this one is close to it in width.
+    QFont::insertSubstitution(QString::fromLatin1(kDialogFace), QStringLiteral("Liberation Sans"));
+    // The program ends its dialogs itself; Qt must not end event loops when windows close.
+    app->setQuitOnLastWindowClosed(false);
+    installKeyFilter(app);
+    return app;
+}
+
+DialogRecord* findDialogRecord(DialogHandle dialog) {
+    if (dialog == 0) {
+        return nullptr;
+    }
+    auto found = dialogs().find(dialog);
+    return found == dialogs().end() ? nullptr : found->second.get();
+}
+
+ControlRecord* findControl(DialogRecord& dialog, int id) {
+    for (ControlRecord& control : dialog.controls) {
+        if (control.id == id && control.widget) {
+            return &control;
+        }
+    }
+    return nullptr;
+}
+
+ControlRecord* findControl(DialogHandle dialog, int id) {
+    DialogRecord* record = findDialogRecord(dialog);
+    return record ? findControl(*record, id) : nullptr;
+}
+
+DialogHandle dialogOfWidget(const QWidget* widget) {
+    if (!widget) {
+        return 0;
+    }
+    const QWidget* window = widget->window();
+    for (auto& [handle, record] : dialogs()) {
+        if (record->window == window) {
+            return handle;
+        }
+    }
+    return 0;
+}
+
+ControlRecord* controlOfWidget(DialogRecord& dialog, const QWidget* widget) {
+    for (; widget && widget != dialog.client; widget = widget->parentWidget()) {
+        for (ControlRecord& control : dialog.controls) {
+            if (control.widget == widget) {
+                return &control;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::vector<DialogHandle> allDialogs() {
+    std::vector<DialogHandle> handles;
+    for (auto& [handle, record] : dialogs()) {
+        if (!record->destroying) {
+            handles.push_back(handle);
+        }
+    }
+    return handles;
+}
+
+DialogHandle innermostModalDialog() {
+    DialogHandle best = 0;
+    std::uint64_t bestSerial = 0;
+    for (auto& [handle, record] : dialogs()) {
+        if (!record->destroying && record->modalSerial > bestSerial) {
+            best = handle;
+            bestSerial = record->modalSerial;
+        }
+    }
+    return best;
+}
+
+DialogHandle registerDialog(std::unique_ptr<DialogRecord> record) {
+    DialogHandle handle = record->handle;
+    dialogs()[handle] = std::move(record);
+    return handle;
+}
+
+void forgetDialog(DialogHandle dialog) {
+    dialogs().erase(dialog);
+}
+
+std::uint64_t nextModalSerial() {
+    return ++modalSerialCounter();
+}
+
+DialogHandle nextHandle() {
+    // Dialogs and menus share one sequence, so a menu handle is never a dialog's.
+    static DialogHandle last = 0x100;
+    last += 4;
+    return last;
+}
+
+void sendCommand(DialogHandle dialog, int id, std::uint32_t notification) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->destroying) {
+        return;
+    }
+    std::uint32_t first = commandFirst(id, notification);
+    if (ControlRecord* control = findControl(*record, id); control && control->handler) {
+        if (control->handler(dialog, kCommandEvent, first, 0) != 0) {
+            return;
+        }
+        record = findDialogRecord(dialog);
+        if (!record || record->destroying) {
+            return;
+        }
+    }
+    if (record->handler) {
+        record->handler(dialog, kCommandEvent, first, 0);
+    }
+}
+
+void destroyDialog(DialogHandle dialog) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->destroying) {
+        return;
+    }
+    record->destroying = true;
+    if (record->disabledOwner) {
+        record->disabledOwner = false;
+        if (DialogRecord* owner = findDialogRecord(record->owner);
+            owner && --owner->disableCount == 0 && owner->window) {
+            owner->window->setEnabled(true);
+            // Disabling took the focus away; Windows gives it back on reactivation.
+            if (owner->focusBeforeDisable && owner->focusBeforeDisable->isEnabled()) {
+                owner->focusBeforeDisable->setFocus(Qt::ActiveWindowFocusReason);
+            }
+        }
+    }
+    // Owned dialogs go first, the newest of them first.
+    std::vector<DialogHandle> owned;
+    for (auto& [handle, other] : dialogs()) {
+        if (other->owner == dialog) {
+            owned.push_back(handle);
+        }
+    }
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        destroyDialog(*it);
+    }
+    record = findDialogRecord(dialog);
+    if (record && record->handler) {
+        record->handler(dialog, kDestroyEvent, 0, 0);
+    }
+    record = findDialogRecord(dialog);
+    if (!record) {
+        return;
+    }
+    QPointer<QWidget> window = record->window;
+    QEventLoop* loop = record->modalLoop;
+    forgetDialog(dialog);
+    if (loop) {
+        loop->quit();
+    }
+    if (window) {
+        window->hide();
+        // A handler of one of its buttons may be running now: delete once back in the loop.
+        window->deleteLater();
+    }
+}
+
+BaseUnits dialogBaseUnits() {
+    static BaseUnits units = [] {
+        ensureApplication();
+        QFontMetrics metrics(dialogFont());
+        // As Windows computes it: the width of A-Z a-z over 52, rounded.
+        int width = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        return BaseUnits{(width / 26 + 1) / 2, metrics.height()};
+    }();
+    return units;
+}
+
+int horizontalPixels(int dialogUnits) {
+    return mulDiv(dialogUnits, dialogBaseUnits().x, 4);
+}
+int verticalPixels(int dialogUnits) {
+    return mulDiv(dialogUnits, dialogBaseUnits().y, 8);
+}
+
+void applyDialogFont(QWidget* widget) {
+    widget->setFont(dialogFont());
+}
+
+void applyControlColours(ControlRecord& control) {
+    QWidget* widget = control.widget;
+    if (!widget) {
+        return;
+    }
+    QPalette palette = systemPalette(widget);
+    QPalette::ColorRole textRole = QPalette::WindowText;
+    QPalette::ColorRole backgroundRole = QPalette::Window;
+    if (control.kind == ControlKind::textBox) {
+        textRole = QPalette::Text;
+        backgroundRole = QPalette::Base;
+    } else if (control.kind == ControlKind::button) {
+        textRole = QPalette::ButtonText;
+        backgroundRole = QPalette::Button;
+    }
+    if (control.textColour != kSystemColour) {
+        setRole(palette, textRole, toQColor(control.textColour), false);
+    }
+    if (control.backgroundColour == kTransparent) {
+        setRole(palette, backgroundRole, Qt::transparent, true);
+    } else if (control.backgroundColour != kSystemColour) {
+        setRole(palette, backgroundRole, toQColor(control.backgroundColour), true);
+    }
+    widget->setPalette(palette);
+    if (control.kind == ControlKind::label) {
+        // A static control paints its own background, the system's unless told otherwise.
+        widget->setAutoFillBackground(control.backgroundColour != kTransparent);
+    }
+}
+
+void applyDialogColours(DialogRecord& dialog) {
+    QWidget* window = dialog.window;
+    if (!window) {
+        return;
+    }
+    QPalette palette = QApplication::palette(window);
+    if (dialog.textColour != kSystemColour) {
+        setRole(palette, QPalette::WindowText, toQColor(dialog.textColour), false);
+    }
+    if (dialog.backgroundColour >= 0) {
+        setRole(palette, QPalette::Window, toQColor(dialog.backgroundColour), true);
+    }
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    // The controls keep their own colours whatever the dialog's are.
+    for (ControlRecord& control : dialog.controls) {
+        applyControlColours(control);
+    }
+}
+
+void raiseWindow(QWidget* window) {
+    static const bool canRaise = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (canRaise) {
+        window->raise();
+    }
+}
+
+void pinSystemColours(QWidget* widget) {
+    widget->setPalette(systemPalette(widget));
+}
+
+bool acceptsInput(const QWidget* window) {
+    if (!window || !window->isEnabled()) {
+        return false;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal == window;
+}
+
+} // namespace velstrom::qtkit

@@ -1,0 +1,176 @@
+// Showing dialogs, modal and modeless runs, and the end of a dialog.
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLayout>
+#include <QScreen>
+
+#include "platform/qt/qt_dialog_registry.h"
+
+namespace velstrom {
+
+using namespace qtkit;
+
+namespace {
+
+void placeWindow(DialogRecord& record) {
+    QWidget* window = record.window;
+    window->layout()->activate();
+    window->adjustSize();
+    DialogRecord* owner = findDialogRecord(record.owner);
+    QScreen* screen = owner && owner->window ? owner->window->screen() : nullptr;
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    QPoint position;
+    if (record.style & style::centred) {
+        QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+        QSize size = window->frameGeometry().size();
+        position = QPoint(area.x() + (area.width() - size.width()) / 2,
+                          area.y() + (area.height() - size.height()) / 2);
+    } else {
+        // Without DS_CENTER the position counts from the owner's client area, or the screen.
+        QPoint origin;
+        if (owner && owner->client) {
+            origin = owner->client->mapToGlobal(QPoint(0, 0));
+        } else if (screen) {
+            origin = screen->geometry().topLeft();
+        }
+        position = origin + QPoint(horizontalPixels(record.x), verticalPixels(record.y));
+    }
+    window->move(position);
+    record.positioned = true;
+}
+
+// The dialog manager's first focus: the first control that Tab reaches.
+void giveFirstFocus(DialogRecord& record) {
+    if (record.window->focusWidget()) {
+        return;
+    }
+    for (ControlRecord& control : record.controls) {
+        if (control.tabStop && control.widget && control.widget->isEnabled()) {
+            control.widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void showDialogWindow(DialogRecord& record, bool activate) {
+    if (!record.positioned) {
+        placeWindow(record);
+    }
+    record.window->show();
+    if (activate) {
+        raiseWindow(record.window);
+        record.window->activateWindow();
+    }
+    giveFirstFocus(record);
+}
+
+} // namespace
+
+bool showModal(DialogHandle dialog, DialogHandler handler, int* result) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->destroying || !record->window || record->modalLoop) {
+        return false;
+    }
+    record->handler = handler;
+    record->resultSlot = result;
+    if (DialogRecord* owner = findDialogRecord(record->owner); owner && owner->window) {
+        // Only the owner is disabled; the program's other windows go on working.
+        if (owner->disableCount++ == 0) {
+            owner->focusBeforeDisable = owner->window->focusWidget();
+            owner->window->setEnabled(false);
+        }
+        record->disabledOwner = true;
+    }
+    QEventLoop loop;
+    record->modalLoop = &loop;
+    record->modalSerial = nextModalSerial();
+    DialogHandle owner = record->owner;
+    showDialogWindow(*record, true);
+    // The dialog may already have ended while it was shown; the loop would then never stop.
+    if (DialogRecord* still = findDialogRecord(dialog); still && !still->destroying) {
+        loop.exec(QEventLoop::DialogExec);
+    }
+    if (DialogRecord* still = findDialogRecord(dialog)) {
+        still->modalLoop = nullptr;
+    }
+    if (DialogRecord* ownerRecord = findDialogRecord(owner); ownerRecord && ownerRecord->window) {
+        raiseWindow(ownerRecord->window);
+        ownerRecord->window->activateWindow();
+    }
+    return true;
+}
+
+void endDialog(DialogHandle dialog, int result) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record) {
+        return;
+    }
+    if (record->resultSlot) {
+        *record->resultSlot = result;
+        record->resultSlot = nullptr;
+    }
+    destroyDialog(dialog);
+}
+
+bool showModeless(DialogHandle dialog, DialogHandler handler) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->destroying || !record->window) {
+        return false;
+    }
+    record->handler = handler;
+    showDialogWindow(*record, true);
+    return true;
+}
+
+void pumpEvent() {
+    ensureApplication();
+    // Sleeps in the event dispatcher until something arrives: an idle program costs nothing.
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+DialogSize dialogSize(DialogHandle dialog) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->destroying) {
+        return {};
+    }
+    return {record->width, record->height};
+}
+
+void showState(DialogHandle dialog, int state) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->destroying || !record->window) {
+        return;
+    }
+    QWidget* window = record->window;
+    switch (state) {
+    case 0: // hide
+        window->hide();
+        break;
+    case 2: // minimised
+    case 6:
+    case 7:
+        if (!record->positioned) {
+            placeWindow(*record);
+        }
+        window->showMinimized();
+        break;
+    case 4: // shown, not activated
+    case 8:
+        showDialogWindow(*record, false);
+        break;
+    default: // 1 normal, 5 shown, 9 restored, and the rest
+        if (!record->positioned) {
+            placeWindow(*record);
+        }
+        window->showNormal();
+        raiseWindow(window);
+        window->activateWindow();
+        giveFirstFocus(*record);
+        break;
+    }
+}
+
+} // namespace velstrom

@@ -1,0 +1,78 @@
+// Starting another program, detached, never through a shell.
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+#include "platform/qt/qt_dialog_registry.h"
+#include "platform/qt/qt_text_codec.h"
+#include "platform/qt/windows_command_line.h"
+
+namespace velstrom {
+
+using namespace qtkit;
+
+namespace {
+
+constexpr std::size_t kLongestCommandLine = 256;
+
+// Runs in the child between fork and exec: only async-signal-safe calls. The child gets the
+// standard descriptors and nothing else of ours.
+void keepOnlyStandardDescriptors() {
+    long limit = ::sysconf(_SC_OPEN_MAX);
+    if (limit < 0 || limit > 65536) {
+        limit = 65536;
+    }
+    for (int fd = 3; fd < limit; ++fd) {
+        int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC)) {
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+        }
+    }
+}
+
+std::string toLocal(std::string_view windowsText) {
+    return fromWindows1252(windowsText).toStdString();
+}
+
+} // namespace
+
+std::int64_t startProcess(std::string_view commandLine, int /*showState*/) {
+    commandLine = commandLine.substr(0, commandLine.find('\0'));
+    if (commandLine.size() > kLongestCommandLine) {
+        return 0;
+    }
+    CommandLine parsed = splitCommandLine(commandLine);
+    if (parsed.program.empty()) {
+        return 0;
+    }
+    ensureApplication();
+    std::filesystem::path working = std::filesystem::current_path();
+    const char* path = std::getenv("PATH");
+    std::filesystem::path program =
+        findProgram(toLocal(parsed.program), QCoreApplication::applicationDirPath().toStdString(),
+                    working, path ? path : "");
+    if (program.empty()) {
+        return 0;
+    }
+    QStringList arguments;
+    for (const std::string& argument : parsed.arguments) {
+        arguments << fromWindows1252(argument);
+    }
+    QProcess process;
+    process.setProgram(QString::fromStdString(program.string()));
+    process.setArguments(arguments);
+    process.setWorkingDirectory(QString::fromStdString(working.string()));
+    process.setChildProcessModifier(keepOnlyStandardDescriptors);
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
+        return 0;
+    }
+    return pid;
+}
+
+} // namespace velstrom

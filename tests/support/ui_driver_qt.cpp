@@ -1,0 +1,610 @@
+// The GUI driver on Qt: real key and mouse events through the windows' native handles, so that
+// Qt's own input rules apply (a disabled control or a window under a modal one ignores them).
+
+#include "tests/support/ui_driver.h"
+
+#include <deque>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "platform/qt/qt_dialog_registry.h"
+#include "platform/qt/qt_text_codec.h"
+
+namespace velstrom::testing {
+
+using namespace qtkit;
+
+namespace {
+
+constexpr int kPollMilliseconds = 5;
+
+QWidget* windowOf(DialogHandle dialog) {
+    DialogRecord* record = findDialogRecord(dialog);
+    return record && !record->destroying ? record->window.data() : nullptr;
+}
+
+QWidget* controlWidget(DialogHandle dialog, int id) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->destroying) {
+        return nullptr;
+    }
+    ControlRecord* control = findControl(*record, id);
+    return control ? control->widget.data() : nullptr;
+}
+
+QWindow* nativeWindow(QWidget* widget) {
+    QWidget* top = widget->window();
+    top->winId();
+    return top->windowHandle();
+}
+
+// A left click at a point of the widget, delivered to its window as the mouse would.
+void clickAt(QWidget* widget, QPoint local) {
+    QTest::mouseClick(nativeWindow(widget), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(widget->window(), local));
+}
+
+void keyTo(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           const QString& text = QString()) {
+    QString typed = text;
+    if (typed.isEmpty() && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (key == Qt::Key_Space) {
+            typed = QStringLiteral(" ");
+        } else if (key == Qt::Key_Return) {
+            typed = QStringLiteral("\r");
+        } else if (key == Qt::Key_Escape) {
+            typed = QString(QChar(0x1B));
+        } else if (key == Qt::Key_Tab) {
+            typed = QStringLiteral("\t");
+        } else if (key == Qt::Key_Backspace) {
+            typed = QString(QChar(0x08));
+        }
+    }
+    QTest::sendKeyEvent(QTest::Click, nativeWindow(window), key, typed, modifiers);
+}
+
+// Focus the text box with a click at the end of its text, and put the caret after the text,
+// as a user does before adding to it.
+bool focusForTyping(DialogHandle dialog, int id, QWidget** windowOut) {
+    QWidget* widget = controlWidget(dialog, id);
+    if (!widget) {
+        ADD_FAILURE() << "no control " << id << " in dialog " << dialog;
+        return false;
+    }
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        QWidget* viewport = edit->viewport();
+        clickAt(viewport, QPoint(viewport->width() - 3, viewport->height() - 3));
+        *windowOut = widget->window();
+        if (QApplication::focusWidget() == edit || widget->window()->focusWidget() == edit) {
+            keyTo(*windowOut, Qt::Key_End, Qt::ControlModifier);
+        }
+        return true;
+    }
+    clickAt(widget, QPoint(widget->width() - 3, widget->height() / 2));
+    *windowOut = widget->window();
+    if (widget->window()->focusWidget() == widget) {
+        keyTo(*windowOut, Qt::Key_End);
+    }
+    return true;
+}
+
+void typeCharacter(QWidget* window, const QString& character) {
+    QChar first = character.isEmpty() ? QChar() : character[0];
+    Qt::Key key = Qt::Key_unknown;
+    if (character.size() == 1) {
+        if (first.unicode() < 0x80) {
+            key = QTest::asciiToKey(static_cast<char>(first.toUpper().unicode()));
+        } else {
+            key = static_cast<Qt::Key>(first.toUpper().unicode());
+        }
+    }
+    QTest::sendKeyEvent(QTest::Click, nativeWindow(window), key, character, Qt::NoModifier);
+}
+
+Colour fromQColor(const QColor& colour) {
+    if (colour.alpha() == 0) {
+        return kTransparent;
+    }
+    return rgb(colour.red(), colour.green(), colour.blue());
+}
+
+// Answers wait in line: the first one set takes the first window that appears, the next one
+// the window after that.
+struct Answer {
+    bool forMessageBox = false;
+    std::function<void(DialogHandle)> modalAnswer;
+    MessageBoxSeen* seen = nullptr;
+    std::uint64_t afterSerial = 0;
+    int timeoutMs = 0;
+    QElapsedTimer clock;
+    QTimer* timer = nullptr;
+    bool ran = false;
+    bool gaveUp = false;
+};
+
+std::deque<std::shared_ptr<Answer>>& queueFor(bool messageBoxes) {
+    static std::deque<std::shared_ptr<Answer>> modal;
+    static std::deque<std::shared_ptr<Answer>> boxes;
+    return messageBoxes ? boxes : modal;
+}
+
+std::vector<std::shared_ptr<Answer>>& everyAnswer() {
+    static std::vector<std::shared_ptr<Answer>> answers;
+    return answers;
+}
+
+std::uint64_t& lastTakenSerial(bool messageBoxes) {
+    static std::uint64_t modal = 0;
+    static std::uint64_t boxes = 0;
+    return messageBoxes ? boxes : modal;
+}
+
+std::uint64_t newestModalSerial() {
+    DialogRecord* record = findDialogRecord(innermostModalDialog());
+    return record ? record->modalSerial : 0;
+}
+
+std::uint64_t newestMessageBoxSerial() {
+    const auto& boxes = messageBoxesShown();
+    return boxes.empty() ? 0 : boxes.back().serial;
+}
+
+void finish(const std::shared_ptr<Answer>& answer) {
+    if (answer->timer) {
+        answer->timer->stop();
+        answer->timer->deleteLater();
+        answer->timer = nullptr;
+    }
+    auto& queue = queueFor(answer->forMessageBox);
+    std::erase(queue, answer);
+}
+
+// A test whose script stopped at a fatal failure would leave its windows up for good.
+void endEverythingAfterFatalFailure() {
+    if (!::testing::Test::HasFatalFailure()) {
+        return;
+    }
+    for (QWidget* box : QApplication::topLevelWidgets()) {
+        if (auto* message = qobject_cast<QMessageBox*>(box); message && message->isVisible()) {
+            message->done(QMessageBox::Ok);
+        }
+    }
+    std::vector<DialogHandle> dialogs = allDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        endDialog(*it, 0);
+    }
+}
+
+void answerMessageBox(Answer& answer, const MessageBoxShown& shown) {
+    if (answer.seen) {
+        answer.seen->text = shown.text;
+        answer.seen->caption = shown.caption;
+        answer.seen->style = shown.style;
+    }
+    QAbstractButton* ok = shown.box->button(QMessageBox::Ok);
+    if (!ok) {
+        ok = shown.box->defaultButton();
+    }
+    if (ok) {
+        clickAt(ok, ok->rect().center());
+    }
+}
+
+void poll(const std::shared_ptr<Answer>& answer) {
+    auto& queue = queueFor(answer->forMessageBox);
+    if (answer->clock.elapsed() > answer->timeoutMs) {
+        answer->gaveUp = true;
+        finish(answer);
+        ADD_FAILURE() << (answer->forMessageBox ? "no message box" : "no modal dialog")
+                      << " appeared within " << answer->timeoutMs << " ms";
+        return;
+    }
+    if (queue.empty() || queue.front() != answer) {
+        return;
+    }
+    std::uint64_t threshold = std::max(answer->afterSerial, lastTakenSerial(answer->forMessageBox));
+    if (answer->forMessageBox) {
+        const auto& boxes = messageBoxesShown();
+        if (boxes.empty() || boxes.back().serial <= threshold || !boxes.back().box ||
+            !boxes.back().box->isVisible()) {
+            return;
+        }
+        MessageBoxShown shown = boxes.back();
+        lastTakenSerial(true) = shown.serial;
+        answer->ran = true;
+        finish(answer);
+        answerMessageBox(*answer, shown);
+        return;
+    }
+    DialogHandle dialog = innermostModalDialog();
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->modalSerial <= threshold || !record->window ||
+        !record->window->isVisible()) {
+        return;
+    }
+    lastTakenSerial(false) = record->modalSerial;
+    answer->ran = true;
+    finish(answer);
+    answer->modalAnswer(dialog);
+    endEverythingAfterFatalFailure();
+}
+
+void queueAnswer(std::shared_ptr<Answer> answer) {
+    ensureApplication();
+    answer->afterSerial = answer->forMessageBox ? newestMessageBoxSerial() : newestModalSerial();
+    answer->clock.start();
+    // One timer per answer: Qt never fires a timer again while its own handler runs, and an
+    // answer may open the next modal window from inside its handler.
+    answer->timer = new QTimer(QCoreApplication::instance());
+    answer->timer->setInterval(kPollMilliseconds);
+    std::weak_ptr<Answer> weak = answer;
+    QObject::connect(answer->timer, &QTimer::timeout, answer->timer, [weak] {
+        if (auto strong = weak.lock()) {
+            poll(strong);
+        }
+    });
+    queueFor(answer->forMessageBox).push_back(answer);
+    everyAnswer().push_back(answer);
+    answer->timer->start();
+}
+
+Qt::Key qtKey(Key key, Qt::KeyboardModifiers& modifiers) {
+    modifiers = Qt::NoModifier;
+    switch (key) {
+    case Key::enter:
+        return Qt::Key_Return;
+    case Key::escape:
+        return Qt::Key_Escape;
+    case Key::tab:
+        return Qt::Key_Tab;
+    case Key::backtab:
+        modifiers = Qt::ShiftModifier;
+        return Qt::Key_Backtab;
+    case Key::space:
+        return Qt::Key_Space;
+    case Key::backspace:
+        return Qt::Key_Backspace;
+    case Key::home:
+        return Qt::Key_Home;
+    case Key::end:
+        return Qt::Key_End;
+    case Key::altF4:
+        modifiers = Qt::AltModifier;
+        return Qt::Key_F4;
+    }
+    return Qt::Key_unknown;
+}
+
+} // namespace
+
+void runInEventLoop(std::function<void()> script) {
+    ensureApplication();
+    QTimer::singleShot(0, QCoreApplication::instance(), [script = std::move(script)] {
+        script();
+        endEverythingAfterFatalFailure();
+    });
+}
+
+void processEvents(int milliseconds) {
+    ensureApplication();
+    if (milliseconds <= 0) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents,
+                                        static_cast<int>(milliseconds - clock.elapsed()));
+    }
+}
+
+DialogHandle findDialog(std::string_view caption) {
+    std::vector<DialogHandle> dialogs = allDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        DialogRecord* record = findDialogRecord(*it);
+        if (record->window && record->window->isVisible() && record->caption == caption) {
+            return *it;
+        }
+    }
+    return 0;
+}
+
+DialogHandle activeModalDialog() {
+    return innermostModalDialog();
+}
+
+void click(DialogHandle dialog, int id) {
+    QWidget* widget = controlWidget(dialog, id);
+    if (!widget) {
+        ADD_FAILURE() << "no control " << id << " in dialog " << dialog;
+        return;
+    }
+    clickAt(widget, widget->rect().center());
+}
+
+void typeText(DialogHandle dialog, int id, std::string_view text) {
+    QWidget* window = nullptr;
+    if (!focusForTyping(dialog, id, &window)) {
+        return;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char byte = text[i];
+        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        if (!windowOf(dialog)) {
+            return; // the dialog ended on the way
+        }
+        if (byte == '\r' || byte == '\n') {
+            keyTo(window, Qt::Key_Return);
+        } else if (byte == '\t') {
+            keyTo(window, Qt::Key_Tab);
+        } else {
+            typeCharacter(window, fromWindows1252(std::string_view(&text[i], 1)));
+        }
+    }
+}
+
+void typeUnicode(DialogHandle dialog, int id, std::u32string_view text) {
+    QWidget* window = nullptr;
+    if (!focusForTyping(dialog, id, &window)) {
+        return;
+    }
+    for (char32_t character : text) {
+        typeCharacter(window, QString::fromUcs4(&character, 1));
+    }
+}
+
+void clearText(DialogHandle dialog, int id) {
+    QWidget* window = nullptr;
+    if (!focusForTyping(dialog, id, &window)) {
+        return;
+    }
+    keyTo(window, Qt::Key_A, Qt::ControlModifier);
+    keyTo(window, Qt::Key_Delete);
+}
+
+void pressKey(DialogHandle dialog, Key key) {
+    QWidget* window = windowOf(dialog);
+    if (!window) {
+        ADD_FAILURE() << "no dialog " << dialog;
+        return;
+    }
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key code = qtKey(key, modifiers);
+    keyTo(window, code, modifiers);
+}
+
+void pressAlt(DialogHandle dialog, char letter) {
+    QWidget* window = windowOf(dialog);
+    if (!window) {
+        ADD_FAILURE() << "no dialog " << dialog;
+        return;
+    }
+    char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+    keyTo(window, QTest::asciiToKey(upper), Qt::AltModifier);
+}
+
+void chooseMenuItem(DialogHandle dialog, std::string_view popup, std::string_view item) {
+    DialogRecord* record = findDialogRecord(dialog);
+    auto* bar = record ? qobject_cast<QMenuBar*>(record->menuBar.data()) : nullptr;
+    if (!bar) {
+        ADD_FAILURE() << "dialog " << dialog << " has no menu bar";
+        return;
+    }
+    QString popupText = fromWindows1252(popup);
+    QString itemText = fromWindows1252(item);
+    QAction* popupAction = nullptr;
+    for (QAction* action : bar->actions()) {
+        if (action->menu() && action->text() == popupText) {
+            popupAction = action;
+        }
+    }
+    if (!popupAction) {
+        ADD_FAILURE() << "no menu " << std::string(popup);
+        return;
+    }
+    QMenu* menu = popupAction->menu();
+    QAction* itemAction = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && action->text() == itemText) {
+            itemAction = action;
+        }
+    }
+    if (!itemAction) {
+        ADD_FAILURE() << "no item " << std::string(item) << " in menu " << std::string(popup);
+        return;
+    }
+    clickAt(bar, bar->actionGeometry(popupAction).center());
+    if (!menu->isVisible()) {
+        return; // the bar ignored the click, as a disabled window does
+    }
+    QTest::mouseClick(nativeWindow(menu), Qt::LeftButton, Qt::NoModifier,
+                      menu->actionGeometry(itemAction).center());
+}
+
+void clickCloseBox(DialogHandle dialog) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->destroying || !record->window) {
+        ADD_FAILURE() << "no dialog " << dialog;
+        return;
+    }
+    if (!(record->window->windowFlags() & Qt::WindowCloseButtonHint)) {
+        return; // there is no close box to click
+    }
+    // The request a title bar's close box makes: it goes through Qt's close event path.
+    nativeWindow(record->window)->close();
+}
+
+std::string controlText(DialogHandle dialog, int id) {
+    return getText(dialog, id);
+}
+
+bool isEnabled(DialogHandle dialog, int id) {
+    QWidget* widget = controlWidget(dialog, id);
+    // The control's own state, as Windows keeps it, whatever its window's state.
+    return widget && widget->isEnabledTo(widget->window());
+}
+
+bool isDialogEnabled(DialogHandle dialog) {
+    QWidget* window = windowOf(dialog);
+    return window && acceptsInput(window);
+}
+
+int focusedControl(DialogHandle dialog) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->destroying || !record->window) {
+        return -32768;
+    }
+    ControlRecord* control = controlOfWidget(*record, record->window->focusWidget());
+    return control ? control->id : -32768;
+}
+
+Rect controlRect(DialogHandle dialog, int id) {
+    QWidget* widget = controlWidget(dialog, id);
+    if (!widget) {
+        return {};
+    }
+    QRect geometry = widget->geometry();
+    return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+}
+
+Rect clientRect(DialogHandle dialog) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->destroying || !record->client) {
+        return {};
+    }
+    QPoint origin = record->client->mapToGlobal(QPoint(0, 0));
+    return {origin.x(), origin.y(), record->client->width(), record->client->height()};
+}
+
+Rect screenRect() {
+    ensureApplication();
+    QRect area = QGuiApplication::primaryScreen()->geometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
+DialogBase dialogBaseUnits() {
+    BaseUnits units = qtkit::dialogBaseUnits();
+    return {units.x, units.y};
+}
+
+Colour textColour(DialogHandle dialog, int id) {
+    if (id == kTheDialog) {
+        QWidget* window = windowOf(dialog);
+        return window ? fromQColor(window->palette().color(QPalette::WindowText)) : kSystemColour;
+    }
+    DialogRecord* record = findDialogRecord(dialog);
+    ControlRecord* control = record ? findControl(*record, id) : nullptr;
+    if (!control) {
+        return kSystemColour;
+    }
+    const QPalette& palette = control->widget->palette();
+    switch (control->kind) {
+    case ControlKind::label:
+        return fromQColor(palette.color(QPalette::WindowText));
+    case ControlKind::textBox:
+        return fromQColor(palette.color(QPalette::Text));
+    case ControlKind::button:
+        return fromQColor(palette.color(QPalette::ButtonText));
+    }
+    return kSystemColour;
+}
+
+Colour backgroundColour(DialogHandle dialog, int id) {
+    if (id == kTheDialog) {
+        QWidget* window = windowOf(dialog);
+        return window ? fromQColor(window->palette().color(QPalette::Window)) : kSystemColour;
+    }
+    DialogRecord* record = findDialogRecord(dialog);
+    ControlRecord* control = record ? findControl(*record, id) : nullptr;
+    if (!control) {
+        return kSystemColour;
+    }
+    QWidget* widget = control->widget;
+    const QPalette& palette = widget->palette();
+    switch (control->kind) {
+    case ControlKind::label:
+        return widget->autoFillBackground() ? fromQColor(palette.color(QPalette::Window))
+                                            : kTransparent;
+    case ControlKind::textBox:
+        return fromQColor(palette.color(QPalette::Base));
+    case ControlKind::button:
+        return fromQColor(palette.color(QPalette::Button));
+    }
+    return kSystemColour;
+}
+
+WindowTraits windowTraits(DialogHandle dialog) {
+    WindowTraits traits;
+    QWidget* window = windowOf(dialog);
+    if (!window) {
+        return traits;
+    }
+    Qt::WindowFlags flags = window->windowFlags();
+    traits.hasCloseBox = flags.testFlag(Qt::WindowCloseButtonHint);
+    traits.resizable = window->minimumSize() != window->maximumSize();
+    traits.hasMinimiseOrMaximise = flags.testFlag(Qt::WindowMinimizeButtonHint) ||
+                                   flags.testFlag(Qt::WindowMaximizeButtonHint);
+    traits.topmost = flags.testFlag(Qt::WindowStaysOnTopHint);
+    traits.toolWindow = (flags & Qt::WindowType_Mask) == Qt::Tool;
+    if (QWindow* parent = nativeWindow(window)->transientParent()) {
+        for (DialogHandle other : allDialogs()) {
+            QWidget* otherWindow = windowOf(other);
+            if (otherWindow && otherWindow->windowHandle() == parent) {
+                traits.owner = other;
+            }
+        }
+    }
+    return traits;
+}
+
+int beepCount() {
+    return qtkit::beepCount();
+}
+
+void whenModalDialogAppears(std::function<void(DialogHandle)> answer, int timeoutMs) {
+    auto entry = std::make_shared<Answer>();
+    entry->modalAnswer = std::move(answer);
+    entry->timeoutMs = timeoutMs;
+    queueAnswer(entry);
+}
+
+void whenMessageBoxAppears(MessageBoxSeen* seen, int timeoutMs) {
+    auto entry = std::make_shared<Answer>();
+    entry->forMessageBox = true;
+    entry->seen = seen;
+    entry->timeoutMs = timeoutMs;
+    queueAnswer(entry);
+}
+
+bool allAnswersRan() {
+    bool all = true;
+    for (const std::shared_ptr<Answer>& answer : everyAnswer()) {
+        if (!answer->ran) {
+            all = false;
+            finish(answer);
+        }
+    }
+    everyAnswer().clear();
+    return all;
+}
+
+} // namespace velstrom::testing
