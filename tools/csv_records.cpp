@@ -73,8 +73,8 @@ void readRecord(const std::u32string& text, const CsvRow& row, MaterialRecord& r
         const std::size_t offset =
             row.cells.size() > kFieldLayout.size() ? row.cells[kFieldLayout.size()].start : row.end;
         faults.add(offset, "the row has " + std::to_string(row.cells.size()) +
-                               " cells; every row must have " +
-                               std::to_string(kFieldLayout.size()));
+                               (row.cells.size() == 1 ? " cell" : " cells") +
+                               "; every row must have " + std::to_string(kFieldLayout.size()));
         return;
     }
     for (std::size_t i = 0; i < kFieldLayout.size(); ++i) {

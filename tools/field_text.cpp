@@ -107,7 +107,11 @@ bool valueOfCell(const std::u32string& text, const CsvCell& cell, CellValue& val
             value.bytes += "\r\n";
             at += (character == U'\r' && at + 1 < end && text[at + 1] == U'\n') ? 2 : 1;
         } else if (character == U'\\') {
-            const char32_t code = at + 1 < end ? text[at + 1] : U'\0';
+            if (at + 1 == end) {
+                failure = {at, "a backslash ends the cell; write \\\\ for a backslash"};
+                return false;
+            }
+            const char32_t code = text[at + 1];
             std::size_t length = 2;
             switch (code) {
             case U'\\':
@@ -141,10 +145,14 @@ bool valueOfCell(const std::u32string& text, const CsvCell& cell, CellValue& val
                 }
                 value.fillWithNul = true;
                 break;
-            default:
-                failure = {at, "a backslash starts an escape (\\\\ \\0 \\r \\n \\xHH \\z); "
-                               "write \\\\ for a backslash"};
+            default: {
+                std::string sequence = "\\";
+                appendUtf8(sequence, code);
+                failure = {at, "unknown escape " + sequence +
+                                   "; a backslash starts one of \\\\ \\0 \\r \\n \\xHH \\z "
+                                   "(write \\\\ for a backslash)"};
                 return false;
+            }
             }
             at += length;
         } else {
