@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,14 +22,22 @@ namespace {
 
 constexpr std::size_t kLongestCommandLine = 256;
 
-// Runs in the child between fork and exec: only async-signal-safe calls. The child gets the
-// standard descriptors and nothing else of ours.
+// The child gets the standard descriptors and nothing else of ours. Qt 6.4 runs no child
+// modifier for a detached start, so the descriptors are marked close-on-exec here, in the
+// program itself; nothing in it hands a descriptor to a child on purpose.
 void keepOnlyStandardDescriptors() {
-    long limit = ::sysconf(_SC_OPEN_MAX);
-    if (limit < 0 || limit > 65536) {
-        limit = 65536;
+    std::error_code error;
+    std::vector<int> open;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        char* rest = nullptr;
+        long fd = std::strtol(name.c_str(), &rest, 10);
+        if (rest && *rest == '\0' && fd > 2) {
+            open.push_back(static_cast<int>(fd));
+        }
     }
-    for (int fd = 3; fd < limit; ++fd) {
+    for (int fd : open) {
         int flags = ::fcntl(fd, F_GETFD);
         if (flags >= 0 && !(flags & FD_CLOEXEC)) {
             ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
@@ -67,7 +77,7 @@ std::int64_t startProcess(std::string_view commandLine, int /*showState*/) {
     process.setProgram(QString::fromStdString(program.string()));
     process.setArguments(arguments);
     process.setWorkingDirectory(QString::fromStdString(working.string()));
-    process.setChildProcessModifier(keepOnlyStandardDescriptors);
+    keepOnlyStandardDescriptors();
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
         return 0;
