@@ -70,12 +70,19 @@ wait_for_viewers() {
   return 1
 }
 
+# Gives the window the keyboard focus. Keys then go through the X server's test extension to
+# whatever has the focus: a key sent to a window by id would fail on its release once the key
+# press has closed that window.
+focus_window() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+}
+
 # Presses Esc in the viewer's window and checks that the viewer ends cleanly.
 close_viewer_with_esc() {
   local pid=$1 window
   window=$(xdotool search --pid "$pid" --name '^Velstrom Help$' | head -n1)
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  xdotool key --window "$window" Escape
+  focus_window "$window"
+  xdotool key Escape
   ended "$pid" || fail "the viewer $pid did not close on Esc"
 }
 
@@ -112,7 +119,7 @@ main=$(timeout 20 xdotool search --sync --name '^Velstrom - Korvathen$' | head -
 echo "main window $main is up"
 
 choose_help() {
-  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+  focus_window "$main"
   xdotool key --delay 300 alt+h h
 }
 
@@ -139,8 +146,9 @@ echo "Help > Help again started a second viewer"
 
 # The program neither waits for the viewers nor holds on to them: it closes on Esc while they
 # run, and they stay up until closed themselves.
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-xdotool key --window "$main" Escape
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended while the viewers were starting"
+focus_window "$main"
+xdotool key Escape
 ended "$app_pid" || fail "the program did not end after Esc while viewers were open"
 wait "$app_pid" || fail "the program ended with an error"
 app_pid=""
