@@ -23,6 +23,7 @@ constexpr std::uint32_t kDisabledStyle = 0x08000000;
 constexpr std::uint32_t kBorderStyle = 0x00800000;
 constexpr std::uint32_t kLabelTypeMask = 0x1F;
 constexpr std::uint32_t kLabelNoPrefix = 0x80;
+constexpr std::uint32_t kLabelNotify = 0x100;
 constexpr std::uint32_t kLabelCentreVertically = 0x200;
 constexpr std::uint32_t kLabelLeftNoWordWrap = 0xC;
 constexpr std::uint32_t kEditCentre = 0x1;
@@ -87,6 +88,11 @@ QWidget* makeLabel(QWidget* client, ControlRecord& control) {
         label->setLineWidth(1);
     }
     label->setFocusPolicy(Qt::NoFocus);
+    // A static control is transparent to the mouse, so that a click on a label lying over a
+    // text box reaches the box.
+    if (!(control.style & kLabelNotify)) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     return label;
 }
 

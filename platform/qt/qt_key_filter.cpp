@@ -6,13 +6,14 @@
 #include <QPushButton>
 
 #include "platform/qt/qt_dialog_registry.h"
+#include "platform/qt/qt_text_codec.h"
 #include "platform/qt/qt_toolkit_window.h"
 
 namespace velstrom::qtkit {
 
 namespace {
 
-enum class DialogKey { none, enter, escape, tab, backtab, close };
+enum class DialogKey { none, enter, escape, tab, backtab, close, mnemonic };
 
 DialogKey classify(const QKeyEvent& key) {
     Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
@@ -33,7 +34,63 @@ DialogKey classify(const QKeyEvent& key) {
     case Qt::Key_F4:
         return modifiers == Qt::AltModifier ? DialogKey::close : DialogKey::none;
     default:
+        if (modifiers == Qt::AltModifier && key.key() > 0x20 && key.key() < 0x10000) {
+            return DialogKey::mnemonic;
+        }
         return DialogKey::none;
+    }
+}
+
+// The character after a single "&" in a control's text, upper-cased; none if there is none.
+QChar mnemonicOf(const ControlRecord& control) {
+    QString text = fromWindows1252(control.text);
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (text[i + 1] != u'&') {
+                return text[i + 1].toUpper();
+            }
+            ++i;
+        }
+    }
+    return {};
+}
+
+bool usable(const ControlRecord& control) {
+    return control.widget && control.widget->isEnabled() &&
+           control.widget->isVisibleTo(control.widget->window());
+}
+
+// The control an Alt+letter goes to: the next one after the focus with that mnemonic, so that
+// pressing it again visits the others that share the letter.
+ControlRecord* mnemonicTarget(DialogRecord& record, ControlRecord* focused, QChar letter) {
+    auto count = static_cast<int>(record.controls.size());
+    int start = focused ? static_cast<int>(focused - record.controls.data()) : -1;
+    for (int step = 1; step <= count; ++step) {
+        ControlRecord& candidate =
+            record.controls[static_cast<std::size_t>((start + step + count) % count)];
+        bool prefixed = candidate.kind == ControlKind::button ||
+                        (candidate.kind == ControlKind::label && !(candidate.style & 0x80));
+        if (prefixed && usable(candidate) && mnemonicOf(candidate) == letter) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+// A label's mnemonic leads to the control added after it; a button's clicks it at once.
+void onMnemonic(DialogHandle dialog, DialogRecord& record, ControlRecord& target) {
+    ControlRecord* control = &target;
+    if (target.kind == ControlKind::label) {
+        std::size_t next = static_cast<std::size_t>(&target - record.controls.data()) + 1;
+        if (next >= record.controls.size() || !usable(record.controls[next])) {
+            return;
+        }
+        control = &record.controls[next];
+    }
+    if (control->kind == ControlKind::button) {
+        sendCommand(dialog, control->id, kClickedNotification);
+    } else if (control->kind == ControlKind::textBox) {
+        control->widget->setFocus(Qt::ShortcutFocusReason);
     }
 }
 
@@ -112,6 +169,15 @@ class KeyFilter : public QObject {
         if (!record || record->destroying) {
             return false;
         }
+        ControlRecord* focused = controlOfWidget(*record, widget);
+        if (key == DialogKey::mnemonic) {
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            QChar letter = QChar(static_cast<char16_t>(keyEvent->key())).toUpper();
+            // Controls come before the menu bar: a letter no control has goes to the menus.
+            if (!acceptsInput(record->window) || !mnemonicTarget(*record, focused, letter)) {
+                return false;
+            }
+        }
         if (event->type() == QEvent::ShortcutOverride) {
             // Claim the key so that no shortcut takes it; it comes back as a key press.
             event->accept();
@@ -121,7 +187,6 @@ class KeyFilter : public QObject {
         if (!acceptsInput(record->window)) {
             return true;
         }
-        ControlRecord* focused = controlOfWidget(*record, widget);
         switch (key) {
         case DialogKey::enter:
             onEnter(dialog, focused);
@@ -136,6 +201,14 @@ class KeyFilter : public QObject {
         case DialogKey::close:
             requestClose(dialog);
             break;
+        case DialogKey::mnemonic: {
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            QChar letter = QChar(static_cast<char16_t>(keyEvent->key())).toUpper();
+            if (ControlRecord* target = mnemonicTarget(*record, focused, letter)) {
+                onMnemonic(dialog, *record, *target);
+            }
+            break;
+        }
         case DialogKey::none:
             break;
         }

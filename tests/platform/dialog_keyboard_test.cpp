@@ -87,6 +87,44 @@ TEST_F(DialogKeyboard, LabelMnemonicFocusesTheControlAddedAfterIt) {
     EXPECT_TRUE(commands.empty());
 }
 
+TEST_F(DialogKeyboard, MnemonicsSharingALetterAreVisitedInTurnBeforeTheMenu) {
+    addControl(dialog, ControlKind::label, 34, "Notable P&roperties", 5, 5, 60, 8, 2, 0, nullptr);
+    addControl(dialog, ControlKind::textBox, 114, "", 70, 5, 100, 12, 0, 0, nullptr);
+    addControl(dialog, ControlKind::label, 36, "P&rocesses", 5, 20, 60, 8, 2, 0, nullptr);
+    addControl(dialog, ControlKind::textBox, 116, "", 70, 20, 100, 12, 0, 0, nullptr);
+    addControl(dialog, ControlKind::label, 23, "Cost &Factor", 5, 35, 60, 8, 2, 0, nullptr);
+    addControl(dialog, ControlKind::textBox, 103, "", 70, 35, 100, 12, 0, 0, nullptr);
+    MenuHandle bar = createMenuBar();
+    MenuHandle file = createPopupMenu();
+    appendMenuItem(file, "&Close", 2);
+    appendPopup(bar, "&File", file);
+    attachMenu(dialog, bar);
+    open();
+    setFocus(dialog, 103);
+    std::vector<int> visited;
+    for (int i = 0; i < 3; ++i) {
+        pressAlt(dialog, 'r');
+        visited.push_back(focusedControl(dialog));
+    }
+    EXPECT_EQ(visited, (std::vector<int>{114, 116, 114}));
+    setFocus(dialog, 116);
+    pressAlt(dialog, 'f');
+    EXPECT_EQ(focusedControl(dialog), 103) << "the control's mnemonic comes before the menu's";
+}
+
+TEST_F(DialogKeyboard, ButtonMnemonicClicksAtOnce) {
+    addControl(dialog, ControlKind::textBox, 101, "", 5, 5, 100, 12, 0, 0, nullptr);
+    addControl(dialog, ControlKind::button, 1, "&OK", 5, 80, 40, 14, 0, 0, buttonHandler);
+    addControl(dialog, ControlKind::button, 4, "&Gone", 50, 80, 40, 14, 0, 0, buttonHandler);
+    enableControl(dialog, 4, false);
+    open();
+    pressAlt(dialog, 'o');
+    EXPECT_EQ(commands, (std::vector<std::string>{"button:1", "dialog:1"}));
+    pressAlt(dialog, 'g');
+    EXPECT_EQ(commands.size(), 2u) << "a disabled button's mnemonic does nothing";
+    EXPECT_EQ(focusedControl(dialog), 101);
+}
+
 struct EnterCase {
     const char* name;
     bool defaultButton; // a BS_DEFPUSHBUTTON with id 7
@@ -153,6 +191,18 @@ TEST_F(DialogKeyboard, SpaceClicksTheFocusedButton) {
     ASSERT_EQ(focusedControl(dialog), 5);
     pressKey(dialog, Key::space);
     EXPECT_EQ(commands, (std::vector<std::string>{"button:5", "dialog:5"}));
+}
+
+TEST_F(DialogKeyboard, ClickOnALabelLyingOverATextBoxReachesTheBox) {
+    // As the main window's Composition box and the Cost Factor label overlap.
+    addControl(dialog, ControlKind::textBox, 102, "", 68, 22, 150, 12, 0, 0, nullptr);
+    addControl(dialog, ControlKind::label, 23, "Cost &Factor", 180, 24, 100, 8, 2, 0, nullptr);
+    addControl(dialog, ControlKind::textBox, 103, "", 220, 40, 60, 12, 0, 0, nullptr);
+    open();
+    setFocus(dialog, 103);
+    typeText(dialog, 102, "x");
+    EXPECT_EQ(getText(dialog, 102), "x");
+    EXPECT_EQ(getText(dialog, 103), "");
 }
 
 TEST_F(DialogKeyboard, DisabledControlsIgnoreClicksAndTyping) {
