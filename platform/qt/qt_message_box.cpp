@@ -102,13 +102,17 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
     box.setWindowModality(Qt::ApplicationModal);
 
     // A task-modal box disables every window of the program until it is answered.
-    std::vector<QPointer<QWidget>> disabled;
+    struct Disabled {
+        QPointer<QWidget> window;
+        QPointer<QWidget> focus;
+    };
+    std::vector<Disabled> disabled;
     if ((boxStyle & kModalityMask) == style::messageTaskModal) {
         for (DialogHandle dialog : allDialogs()) {
             DialogRecord* record = findDialogRecord(dialog);
             if (record->window && record->window->isEnabled()) {
+                disabled.push_back({record->window, record->window->focusWidget()});
                 record->window->setEnabled(false);
-                disabled.emplace_back(record->window);
             }
         }
     }
@@ -122,9 +126,12 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
     shownBoxes().push_back(shown);
     int pressed = box.exec();
     std::erase_if(shownBoxes(), [&](const MessageBoxShown& entry) { return entry.box == &box; });
-    for (QPointer<QWidget>& window : disabled) {
-        if (window) {
-            window->setEnabled(true);
+    for (Disabled& entry : disabled) {
+        if (entry.window) {
+            entry.window->setEnabled(true);
+            if (entry.focus) {
+                entry.focus->setFocus(Qt::ActiveWindowFocusReason);
+            }
         }
     }
     for (const ButtonChoice& choice : choices) {

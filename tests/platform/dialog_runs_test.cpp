@@ -321,6 +321,7 @@ TEST_F(DialogRuns, MessageBoxesAreAnsweredAndReported) {
                           {0x0, "", "Error"},
                           {0x2000, "Task", "Task"}};
     DialogHandle main = createDialog(0, "Main", 0, 0, 200, 100, 0xC80800, 0);
+    addControl(main, ControlKind::textBox, 101, "", 10, 10, 100, 12, 0, 0, nullptr);
     showModeless(main, nullptr);
     for (const Case& c : cases) {
         MessageBoxSeen seen;
@@ -336,6 +337,7 @@ TEST_F(DialogRuns, MessageBoxesAreAnsweredAndReported) {
         EXPECT_EQ(seen.style, c.style);
         EXPECT_FALSE(mainEnabledDuring);
         EXPECT_TRUE(isDialogEnabled(main));
+        EXPECT_EQ(focusedControl(main), 101) << "the focus comes back after the box";
     }
     endDialog(main, 0);
 }

@@ -67,6 +67,10 @@ TEST_F(DialogText, TypingNotifiesOnEveryChange) {
     EXPECT_EQ(getText(dialog, 101), "ab");
     typeText(dialog, 101, "c");
     EXPECT_EQ(getText(dialog, 101), "abc") << "typing goes after the text already there";
+    changedIds.clear();
+    clearText(dialog, 101);
+    EXPECT_EQ(getText(dialog, 101), "");
+    EXPECT_EQ(changedIds, (std::vector<int>{101}));
 }
 
 TEST_F(DialogText, EveryByteButNulRoundTripsThroughTextBoxesAndLabels) {
