@@ -175,9 +175,10 @@ void finish(const std::shared_ptr<Answer>& answer) {
     std::erase(queue, answer);
 }
 
-// A test whose script stopped at a fatal failure would leave its windows up for good.
-void endEverythingAfterFatalFailure() {
-    if (!::testing::Test::HasFatalFailure()) {
+// A script that failed may have stopped before closing its windows, and the test would then
+// wait for good: once a test has failed, the script's end also ends every window.
+void endEverythingAfterFailure() {
+    if (!::testing::Test::HasFailure()) {
         return;
     }
     for (QWidget* box : QApplication::topLevelWidgets()) {
@@ -242,7 +243,7 @@ void poll(const std::shared_ptr<Answer>& answer) {
     answer->ran = true;
     finish(answer);
     answer->modalAnswer(dialog);
-    endEverythingAfterFatalFailure();
+    endEverythingAfterFailure();
 }
 
 void queueAnswer(std::shared_ptr<Answer> answer) {
@@ -297,7 +298,7 @@ void runInEventLoop(std::function<void()> script) {
     ensureApplication();
     QTimer::singleShot(0, QCoreApplication::instance(), [script = std::move(script)] {
         script();
-        endEverythingAfterFatalFailure();
+        endEverythingAfterFailure();
     });
 }
 
