@@ -173,7 +173,10 @@ void setControlText(ControlRecord& control, DialogHandle dialog, std::string_vie
             static_cast<QPlainTextEdit*>(widget)->setPlainText(
                 lineBreaksToQt(fromWindows1252(text)));
         } else {
-            static_cast<QLineEdit*>(widget)->setText(fromWindows1252(text));
+            // A new text is shown from its start, as a native edit control shows it.
+            auto* line = static_cast<QLineEdit*>(widget);
+            line->setText(fromWindows1252(text));
+            line->setCursorPosition(0);
         }
         control.settingText = false;
         // Qt stays silent when the text does not change; the program counts on hearing it.
@@ -315,7 +318,10 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
             static_cast<QPlainTextEdit*>(widget)->setPlainText(
                 lineBreaksToQt(fromWindows1252(text)));
         } else {
-            static_cast<QLineEdit*>(widget)->setText(fromWindows1252(text));
+            // A new text is shown from its start, as a native edit control shows it.
+            auto* line = static_cast<QLineEdit*>(widget);
+            line->setText(fromWindows1252(text));
+            line->setCursorPosition(0);
         }
         added.settingText = false;
     } else {
