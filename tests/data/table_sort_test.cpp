@@ -9,53 +9,16 @@
 
 #include "data/material_table.h"
 #include "tests/data/data_test_support.h"
+#include "tests/data/reference_quicksort.h"
 
 namespace velstrom {
 namespace {
 
 using testing::makeRecord;
 using testing::recordBytes;
+using testing::referenceSorted;
 using testing::slotsOf;
 using testing::tableBytes;
-
-// The quicksort as written down for the table, on whole records, recursion and all: what the
-// program's index sort must reproduce exactly, equal keys included.
-void referenceSort(std::vector<MaterialRecord>& slots, int lo, int hi) {
-    auto less = [](const MaterialRecord& a, const MaterialRecord& b) {
-        return std::memcmp(&a, &b, kKeySize) < 0;
-    };
-    const MaterialRecord pivot = slots[static_cast<std::size_t>(lo + (hi - lo) / 2)];
-    int i = lo;
-    int j = hi;
-    while (i <= j) {
-        while (less(slots[static_cast<std::size_t>(i)], pivot) && i < hi) {
-            ++i;
-        }
-        while (less(pivot, slots[static_cast<std::size_t>(j)]) && j > lo) {
-            --j;
-        }
-        if (i < j) {
-            std::swap(slots[static_cast<std::size_t>(i)], slots[static_cast<std::size_t>(j)]);
-        }
-        if (i <= j) {
-            ++i;
-            --j;
-        }
-    }
-    if (lo < j) {
-        referenceSort(slots, lo, j);
-    }
-    if (i < hi) {
-        referenceSort(slots, i, hi);
-    }
-}
-
-std::vector<MaterialRecord> referenceSorted(std::vector<MaterialRecord> slots) {
-    if (slots.size() >= 2) {
-        referenceSort(slots, 0, static_cast<int>(slots.size()) - 1);
-    }
-    return slots;
-}
 
 MaterialTable tableOf(const std::vector<MaterialRecord>& records) {
     MaterialTable table;
