@@ -11,14 +11,20 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
-if [ ! -x "$cupsd" ]; then
-    echo "cupsd not found: install cups and printer-driver-cups-pdf" >&2
-    exit 1
+if [ ! -x "$cupsd" ] || [ ! -f /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd ]; then
+    # 77: ctest reports the test as skipped, not passed.
+    echo "cupsd or the cups-pdf driver is missing: install cups and printer-driver-cups-pdf" >&2
+    exit 77
 fi
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/velstrom-cups-XXXXXX")
 pid=
+child=
 stop() {
+    if [ -n "$child" ]; then
+        kill "$child" 2>/dev/null || true
+        wait "$child" 2>/dev/null || true
+    fi
     if [ -n "$pid" ]; then
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
@@ -43,7 +49,7 @@ MaxJobs 0
 Browsing No
 WebInterface No
 DefaultAuthType None
-PageLogFormat "%p %j %u %T %P %C %{job-name}"
+PageLogFormat %p %j %u %T %P %C %{job-name}
 <Location />
   Order allow,deny
   Allow all
@@ -104,6 +110,10 @@ until [ -S "$dir/cups.sock" ] && lpstat -r 2>/dev/null | grep -q "is running"; d
     sleep 0.1
 done
 
+# In the background, so that a TERM or INT reaches the trap at once and ends the command too.
 status=0
-"$@" || status=$?
+"$@" &
+child=$!
+wait "$child" || status=$?
+child=
 exit "$status"
