@@ -139,7 +139,7 @@ TEST_F(HelpWindowTest, LinksLeavingTheHelpFileOpenNothing) {
     const QString before = window.text()->toPlainText();
     for (const char* target : {"https://example.org/", "other.hlp", "#no-such-heading"}) {
         SCOPED_TRACE(target);
-        emit window.text()->anchorClicked(QUrl(QString::fromUtf8(target)));
+        Q_EMIT window.text()->anchorClicked(QUrl(QString::fromUtf8(target)));
         EXPECT_EQ(window.text()->toPlainText(), before);
         EXPECT_EQ(window.text()->source(), QUrl());
     }
