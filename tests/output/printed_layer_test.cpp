@@ -11,6 +11,7 @@
 #include "platform/qt_print/pdf_file_printer.h"
 #include "tests/output/printed_pdf_reader.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/ui_driver.h"
 
 namespace velstrom {
 namespace {
@@ -35,6 +36,9 @@ constexpr double kTolerance = 0.3;
 class PrinterLayer : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The toolkit makes the application, as the program's windows have done before
+        // anything is printed.
+        testing::processEvents();
         testing::attachPdfFileInsteadOfDialog({pdf.string(), 12, 15, 8, 20});
         ASSERT_EQ(attachPrinter("Layer test"), kPrinterOk);
         ASSERT_EQ(printerName(), testing::kPdfFilePrinterName);

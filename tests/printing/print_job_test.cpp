@@ -16,6 +16,8 @@
 #include "tests/printing/private_cups.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_driver.h"
+#include "tests/ui/main_window_session.h"
+#include "ui/main_window.h"
 
 namespace velstrom {
 namespace {
@@ -186,6 +188,36 @@ TEST_F(RealPrint, AJobTheSpoolerRefusesIsReportedAsAFailure) {
     EXPECT_NE(notice.text.find("accepting jobs"), std::string::npos) << notice.text;
     EXPECT_EQ(jobIds(), before);
     testing::acceptJobs(true);
+}
+
+TEST_F(RealPrint, FileMenuPrintsTheRecordOnViewNotTheUnsavedEdit) {
+    testing::TempFolder folder;
+    testing::writeDataFile(folder,
+                           testing::dataFileBytes({record, testing::sampleRecord("Brass")}));
+    const std::set<int> before = jobIds();
+    const auto since = std::filesystem::file_time_type::clock::now();
+    PrintDialogSeen dialog;
+    testing::MessageBoxSeen notice;
+    testing::runProgramWith([&](DialogHandle window) {
+        // Typed into the form but neither added nor updated: not on the datasheet.
+        testing::typeText(window, mainWindowId::firstTextBox + 1, " (unsaved)");
+        EXPECT_NE(testing::controlText(window, mainWindowId::firstTextBox + 1).find("(unsaved)"),
+                  std::string::npos);
+        testing::whenMessageBoxAppears(&notice, kNoticeWithinMs);
+        testing::whenPrintDialogAppears(PrintDialogAnswer::print, &dialog);
+        testing::chooseMenuItem(window, "&File", "&Print datasheet");
+        EXPECT_TRUE(testing::isDialogEnabled(window));
+    });
+    ASSERT_TRUE(dialog.appeared);
+    EXPECT_EQ(notice.text, "Printing datasheet - please wait!");
+    const std::optional<int> job = newJob(before);
+    ASSERT_TRUE(job.has_value()) << "no job reached the spooler";
+    expectOnePageJob(*job, since);
+    std::string text;
+    for (const std::string& line : testing::pdfTextLines(testing::submittedDocument(*job))) {
+        text += line + "\n";
+    }
+    EXPECT_EQ(text.find("(unsaved)"), std::string::npos);
 }
 
 } // namespace
