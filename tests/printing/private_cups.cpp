@@ -28,6 +28,11 @@ std::filesystem::path cupsFolder() {
     return folder ? std::filesystem::path(folder) : std::filesystem::path();
 }
 
+std::filesystem::path cupsPdfFolder() {
+    const char* folder = std::getenv("VELSTROM_CUPS_PDF_DIR");
+    return folder ? std::filesystem::path(folder) : std::filesystem::path();
+}
+
 bool addQueue() {
     const std::string queue = kQueue;
     // lpadmin warns on stderr that PPD drivers are deprecated; the queue works all the same.
@@ -103,8 +108,7 @@ std::optional<std::filesystem::path> cupsPdfOutput(std::filesystem::file_time_ty
     while (std::chrono::steady_clock::now() < deadline) {
         std::optional<std::filesystem::path> newest;
         std::error_code ignored;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(cupsFolder() / "pdf", ignored)) {
+        for (const auto& entry : std::filesystem::directory_iterator(cupsPdfFolder(), ignored)) {
             if (entry.path().extension() == ".pdf" && entry.last_write_time() >= since &&
                 entry.file_size() > 0) {
                 newest = entry.path();

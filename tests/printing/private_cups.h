@@ -33,6 +33,8 @@ bool completed(const JobSeen& job);
 std::filesystem::path submittedDocument(int id);
 // The page count the server logged for the finished job, or -1.
 int pagesLogged(int id);
+// Where cups-pdf writes, when the script could point it into the server's folder; else empty.
+std::filesystem::path cupsPdfFolder();
 // What cups-pdf wrote for the job: the newest PDF in its folder that appeared after `since`.
 std::optional<std::filesystem::path> cupsPdfOutput(std::filesystem::file_time_type since);
 

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs a command against a CUPS server of its own: a cupsd started from a configuration in a
 # fresh temporary folder (never the machine's), reached through a socket in that folder.
-# The command sees CUPS_SERVER (the socket) and VELSTROM_CUPS_DIR (the folder: spool/ keeps
-# the submitted documents, logs/page_log the printed pages, pdf/ what cups-pdf writes).
+# The command sees CUPS_SERVER (the socket), VELSTROM_CUPS_DIR (the folder: spool/ keeps the
+# submitted documents, logs/page_log the printed pages) and, when cups-pdf could be made to
+# write into the folder, VELSTROM_CUPS_PDF_DIR (where it writes).
 # cupsd is stopped by its PID and the folder removed when the command ends.
 set -eu
 
@@ -89,6 +90,8 @@ if unshare -m true 2>/dev/null && [ -f /etc/cups/cups-pdf.conf ]; then
     unshare -m sh -c 'mount --bind "$1" /etc/cups/cups-pdf.conf && exec "$2" -f -c "$3" -s "$4"' \
         sh "$dir/cups-pdf.conf" "$cupsd" "$dir/root/cupsd.conf" "$dir/root/cups-files.conf" &
     pid=$!
+    VELSTROM_CUPS_PDF_DIR="$dir/pdf"
+    export VELSTROM_CUPS_PDF_DIR
 else
     echo "note: no private mount namespace; cups-pdf writes where its system settings say" >&2
     "$cupsd" -f -c "$dir/root/cupsd.conf" -s "$dir/root/cups-files.conf" &
