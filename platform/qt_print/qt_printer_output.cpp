@@ -152,6 +152,16 @@ QFontMetrics metrics() {
     return QFontMetrics(attached->font, attached->printer.get());
 }
 
+void applyColours(AttachedPrinter& p) {
+    p.painter.setPen(p.text);
+    if (p.background) {
+        p.painter.setBackgroundMode(Qt::OpaqueMode);
+        p.painter.setBackground(*p.background);
+    } else {
+        p.painter.setBackgroundMode(Qt::TransparentMode);
+    }
+}
+
 // The layer's pages open by themselves at the first drawing operation.
 int openPage() {
     if (!attached) {
@@ -168,13 +178,7 @@ int openPage() {
     p.pageOpen = true;
     ++p.pagesStarted;
     p.painter.setFont(p.font);
-    p.painter.setPen(p.text);
-    if (p.background) {
-        p.painter.setBackgroundMode(Qt::OpaqueMode);
-        p.painter.setBackground(*p.background);
-    } else {
-        p.painter.setBackgroundMode(Qt::TransparentMode);
-    }
+    applyColours(p);
     p.x = 0;
     p.y = 0;
     return kPrinterOk;
@@ -281,13 +285,7 @@ int setPrintColors(Colour text, Colour background) {
     AttachedPrinter& p = *attached;
     p.text = text < 0 ? QColor(Qt::black) : colourOf(text);
     p.background = background < 0 ? std::nullopt : std::optional<QColor>(colourOf(background));
-    p.painter.setPen(p.text);
-    if (p.background) {
-        p.painter.setBackgroundMode(Qt::OpaqueMode);
-        p.painter.setBackground(*p.background);
-    } else {
-        p.painter.setBackgroundMode(Qt::TransparentMode);
-    }
+    applyColours(p);
     return kPrinterOk;
 }
 
