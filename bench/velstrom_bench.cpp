@@ -240,6 +240,20 @@ void sortOrder(benchmark::State& state, KeyOrder order) {
     state.counters["records"] = static_cast<double>(count);
 }
 
+// The records themselves put in order in memory, as the save does after writing them.
+void sortRecords(benchmark::State& state) {
+    const long count = state.range(0);
+    const MaterialTable& original = loadedTable(count);
+    MaterialTable table;
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyTable(original, table);
+        state.ResumeTiming();
+        velstrom::sortTable(table);
+    }
+    state.counters["records"] = static_cast<double>(count);
+}
+
 // ---- Save ----
 
 void saveTable(benchmark::State& state) {
@@ -395,6 +409,8 @@ void printTable(const MedianCollector& medians) {
         row("Sort order, random keys", n, at("sort/random", n), "-", std::nullopt, "");
         row("Sort order, sorted keys", n, at("sort/sorted", n), "-", std::nullopt, "");
         row("Sort order, 5 distinct keys", n, at("sort/fewDistinct", n), "-", std::nullopt, "");
+        row("Sort the records in memory (sortTable), random keys", n, at("sort/sortTable", n), "-",
+            std::nullopt, "");
     }
 }
 
@@ -447,6 +463,7 @@ int main(int argc, char** argv) {
     add("sort/random", [](benchmark::State& s) { sortOrder(s, KeyOrder::random); });
     add("sort/sorted", [](benchmark::State& s) { sortOrder(s, KeyOrder::sorted); });
     add("sort/fewDistinct", [](benchmark::State& s) { sortOrder(s, KeyOrder::fewDistinct); });
+    add("sort/sortTable", sortRecords);
     add("save/saveTable", saveTable);
     add("save/write", writeFsyncRename);
 
