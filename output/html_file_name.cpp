@@ -1,7 +1,6 @@
 #include "output/html_file_name.h"
 
 #include <array>
-#include <cstdint>
 
 namespace velstrom {
 
@@ -52,26 +51,6 @@ std::string hexByte(unsigned char byte) {
     return {digits[byte >> 4], digits[byte & 0xF]};
 }
 
-// 0x80 to 0x9F; 0xA0 to 0xFF are Latin-1 and map to themselves.
-constexpr std::array<std::uint16_t, 32> kHighControlRange{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string htmlFileName(const MaterialRecord& record) {
@@ -103,16 +82,6 @@ FileNameCheck checkFileName(std::string_view name) {
                 "\"" + std::string(base) + "\" is the name of a Windows device, not of a file"};
     }
     return {};
-}
-
-std::string windows1252ToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        appendUtf8(out, byte >= 0x80 && byte <= 0x9F ? kHighControlRange[byte - 0x80] : byte);
-    }
-    return out;
 }
 
 std::string fileSystemName(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/material_record.h"
+#include "data/windows1252.h"
 
 namespace velstrom {
 
@@ -28,10 +29,6 @@ struct FileNameCheck {
 // Refuses names that Windows cannot hold as one file in the working directory, so that a page
 // saved on one system opens on another.
 FileNameCheck checkFileName(std::string_view name);
-
-// The Windows-1252 text in UTF-8; the five bytes that Windows-1252 leaves undefined become the
-// code points of the same value.
-std::string windows1252ToUtf8(std::string_view text);
 
 // The name in the file system's own encoding: unchanged on Windows, UTF-8 elsewhere.
 std::string fileSystemName(std::string_view name);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/windows1252.h"
+#include "data/windows1252.h"
 
 namespace velstrom::datatool {
 

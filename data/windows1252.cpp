@@ -1,8 +1,8 @@
-#include "tools/windows1252.h"
+#include "data/windows1252.h"
 
 #include <array>
 
-namespace velstrom::datatool {
+namespace velstrom {
 namespace {
 
 // Bytes 0x80 to 0x9F; the rest of the code page is Latin-1.
@@ -96,4 +96,13 @@ std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& position) {
     return character;
 }
 
-} // namespace velstrom::datatool
+std::string windows1252ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (char c : text) {
+        appendUtf8(out, windows1252ToUnicode(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+} // namespace velstrom
