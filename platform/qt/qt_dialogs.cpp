@@ -155,6 +155,21 @@ QWidget* makeButton(DialogHandle dialog, QWidget* client, ControlRecord& control
     return button;
 }
 
+// Puts the text into a text box without the box's own change signal reaching the program.
+void showBoxText(ControlRecord& control, std::string_view text) {
+    control.settingText = true;
+    if (control.multiLine) {
+        static_cast<QPlainTextEdit*>(control.widget.data())
+            ->setPlainText(lineBreaksToQt(fromWindows1252(text)));
+    } else {
+        // A new text is shown from its start, as a native edit control shows it.
+        auto* line = static_cast<QLineEdit*>(control.widget.data());
+        line->setText(fromWindows1252(text));
+        line->setCursorPosition(0);
+    }
+    control.settingText = false;
+}
+
 void setControlText(ControlRecord& control, DialogHandle dialog, std::string_view text) {
     QWidget* widget = control.widget;
     switch (control.kind) {
@@ -168,17 +183,7 @@ void setControlText(ControlRecord& control, DialogHandle dialog, std::string_vie
         break;
     case ControlKind::textBox: {
         int id = control.id;
-        control.settingText = true;
-        if (control.multiLine) {
-            static_cast<QPlainTextEdit*>(widget)->setPlainText(
-                lineBreaksToQt(fromWindows1252(text)));
-        } else {
-            // A new text is shown from its start, as a native edit control shows it.
-            auto* line = static_cast<QLineEdit*>(widget);
-            line->setText(fromWindows1252(text));
-            line->setCursorPosition(0);
-        }
-        control.settingText = false;
+        showBoxText(control, text);
         // Qt stays silent when the text does not change; the program counts on hearing it.
         sendCommand(dialog, id, kTextChangedNotification);
         break;
@@ -313,17 +318,7 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
     applyControlColours(added);
     if (kind == ControlKind::textBox) {
         // Creation text is no change the program hears of.
-        added.settingText = true;
-        if (added.multiLine) {
-            static_cast<QPlainTextEdit*>(widget)->setPlainText(
-                lineBreaksToQt(fromWindows1252(text)));
-        } else {
-            // A new text is shown from its start, as a native edit control shows it.
-            auto* line = static_cast<QLineEdit*>(widget);
-            line->setText(fromWindows1252(text));
-            line->setCursorPosition(0);
-        }
-        added.settingText = false;
+        showBoxText(added, text);
     } else {
         setControlText(added, dialog, text);
     }
