@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/html_save.h"
+#include "tests/support/record_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace velstrom {
@@ -19,14 +20,6 @@ namespace fs = std::filesystem;
 using testing::fixturePath;
 using testing::readFileBytes;
 using testing::TempFolder;
-
-MaterialRecord recordFromFixture(const std::string& name) {
-    const std::string bytes = readFileBytes(fixturePath(name));
-    MaterialRecord record{};
-    EXPECT_EQ(bytes.size(), kRecordSize);
-    std::memcpy(&record, bytes.data(), std::min(bytes.size(), kRecordSize));
-    return record;
-}
 
 std::string percentEncoded(const std::string& path) {
     std::string url;
@@ -94,8 +87,8 @@ TEST(HtmlInBrowser, ShowsTheTitleAndTheValues) {
           "<b>Cost Factor (relative): </b>12345678</p>"}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(
-            writeHtmlDatasheet(recordFromFixture(c.record), {"09:15:00", "03-07-2026"}).saved());
+        ASSERT_TRUE(writeHtmlDatasheet(testing::recordFixture(c.record), {"09:15:00", "03-07-2026"})
+                        .saved());
         ASSERT_TRUE(fs::exists(folder / c.fileOnDisk)) << c.fileOnDisk;
         const std::string document = renderedDocument(folder / c.fileOnDisk, profile);
         for (const std::string& text : c.shown) {

@@ -8,6 +8,7 @@
 #include "app/run_program.h"
 #include "output/html_datasheet.h"
 #include "output/html_page.h"
+#include "tests/support/record_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_driver.h"
 
@@ -21,10 +22,7 @@ using testing::TempFolder;
 using testing::writeFileBytes;
 
 MaterialRecord mildSteelNamed(std::string_view name) {
-    const std::string bytes = readFileBytes(fixturePath("html_mild_steel.rec"));
-    MaterialRecord record{};
-    EXPECT_EQ(bytes.size(), kRecordSize);
-    std::memcpy(&record, bytes.data(), std::min(bytes.size(), kRecordSize));
+    MaterialRecord record = testing::recordFixture("html_mild_steel.rec");
     if (!name.empty()) {
         setField(record, 0, name);
     }

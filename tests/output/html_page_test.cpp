@@ -4,6 +4,7 @@
 #include <string>
 
 #include "output/html_page.h"
+#include "tests/support/record_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace velstrom {
@@ -11,14 +12,6 @@ namespace {
 
 using testing::fixturePath;
 using testing::readFileBytes;
-
-MaterialRecord recordFromFixture(const std::string& name) {
-    const std::string bytes = readFileBytes(fixturePath(name));
-    MaterialRecord record{};
-    EXPECT_EQ(bytes.size(), kRecordSize) << name;
-    std::memcpy(&record, bytes.data(), std::min(bytes.size(), kRecordSize));
-    return record;
-}
 
 const ClockTexts kAfternoonOfSeventhMarch{"14:05:09", "03-07-2026"};
 
@@ -31,7 +24,7 @@ constexpr std::size_t kExpectedLength = 753 + 10 * 4 + 37 * 2 + 1664 + 18;
 // bytes; one of spaces only.
 TEST(HtmlPage, MatchesTheExpectedPageOfEachRecord) {
     for (const char* name : {"html_mild_steel", "html_acier_inox", "html_blank"}) {
-        const MaterialRecord record = recordFromFixture(std::string(name) + ".rec");
+        const MaterialRecord record = testing::recordFixture(std::string(name) + ".rec");
         const std::string expected = readFileBytes(fixturePath(std::string(name) + ".htm"));
         const std::string page = htmlDatasheetPage(record, kAfternoonOfSeventhMarch);
         EXPECT_EQ(page, expected) << name;
@@ -42,7 +35,7 @@ TEST(HtmlPage, MatchesTheExpectedPageOfEachRecord) {
 
 TEST(HtmlPage, CopiesMarkupAndLineBreaksUnchanged) {
     const std::string page =
-        htmlDatasheetPage(recordFromFixture("html_acier_inox.rec"), kAfternoonOfSeventhMarch);
+        htmlDatasheetPage(testing::recordFixture("html_acier_inox.rec"), kAfternoonOfSeventhMarch);
     EXPECT_NE(page.find("<b>Composition: </b><i>Fe</i> & Cr > 10.5% < 30%"), std::string::npos);
     EXPECT_NE(page.find("<b>Density (kg/m3): </b>&lt;8000</p>\r\n"), std::string::npos);
     EXPECT_NE(page.find("Line one\r\nLine two & <three>\r\n"), std::string::npos);
@@ -51,7 +44,7 @@ TEST(HtmlPage, CopiesMarkupAndLineBreaksUnchanged) {
 
 TEST(HtmlPage, PutsTheClockTextsInTheFooterLine) {
     const std::string page =
-        htmlDatasheetPage(recordFromFixture("html_blank.rec"), {"23:59:59", "12-31-2025"});
+        htmlDatasheetPage(testing::recordFixture("html_blank.rec"), {"23:59:59", "12-31-2025"});
     const std::string footer =
         "<p>\r\n<b>Datasheet saved as HTML at </b>23:59:59 on 12-31-2025</p>\r\n"
         "</body>\n\r\r\n</html>\n\r\r\n";

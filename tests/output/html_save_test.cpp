@@ -13,6 +13,7 @@
 
 #include "output/html_page.h"
 #include "output/html_save.h"
+#include "tests/support/record_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace velstrom {
@@ -28,11 +29,7 @@ const ClockTexts kMorning{"09:15:00", "03-07-2026"};
 const ClockTexts kEvening{"21:40:30", "03-08-2026"};
 
 MaterialRecord mildSteel() {
-    const std::string bytes = readFileBytes(fixturePath("html_mild_steel.rec"));
-    MaterialRecord record{};
-    EXPECT_EQ(bytes.size(), kRecordSize);
-    std::memcpy(&record, bytes.data(), std::min(bytes.size(), kRecordSize));
-    return record;
+    return testing::recordFixture("html_mild_steel.rec");
 }
 
 MaterialRecord mildSteelNamed(std::string_view name) {

@@ -14,6 +14,7 @@
 #include "platform/printer_output.h"
 #include "platform/qt_print/pdf_file_printer.h"
 #include "tests/output/printed_pdf_reader.h"
+#include "tests/support/record_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_driver.h"
 
@@ -25,11 +26,7 @@ using testing::PdfWord;
 constexpr double kTolerance = 0.3; // points; see the layer's test
 
 MaterialRecord fixtureRecord() {
-    const std::string bytes = testing::readFileBytes(testing::fixturePath("printed_record.dat"));
-    MaterialRecord record{};
-    EXPECT_EQ(bytes.size(), kRecordSize);
-    std::memcpy(&record, bytes.data(), std::min(bytes.size(), kRecordSize));
-    return record;
+    return testing::recordFixture("printed_record.dat");
 }
 
 std::string trimmed(std::string text) {

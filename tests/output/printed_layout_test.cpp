@@ -9,17 +9,14 @@
 
 #include "data/material_record.h"
 #include "output/printed_datasheet_layout.h"
+#include "tests/support/record_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace velstrom {
 namespace {
 
 MaterialRecord fixtureRecord() {
-    const std::string bytes = testing::readFileBytes(testing::fixturePath("printed_record.dat"));
-    MaterialRecord record{};
-    EXPECT_EQ(bytes.size(), kRecordSize);
-    std::memcpy(&record, bytes.data(), std::min(bytes.size(), kRecordSize));
-    return record;
+    return testing::recordFixture("printed_record.dat");
 }
 
 // A line as "font:text" runs, e.g. "L:   Density (kg/m3):  |V:8000    ".

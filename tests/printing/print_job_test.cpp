@@ -15,6 +15,7 @@
 #include "tests/output/printed_pdf_reader.h"
 #include "tests/printing/print_dialog_answer.h"
 #include "tests/printing/private_cups.h"
+#include "tests/support/record_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_driver.h"
 #include "tests/ui/main_window_session.h"
@@ -30,11 +31,7 @@ using testing::PrintDialogSeen;
 constexpr int kNoticeWithinMs = 60000;
 
 MaterialRecord fixtureRecord() {
-    const std::string bytes = testing::readFileBytes(testing::fixturePath("printed_record.dat"));
-    MaterialRecord record{};
-    EXPECT_EQ(bytes.size(), kRecordSize);
-    std::memcpy(&record, bytes.data(), std::min(bytes.size(), kRecordSize));
-    return record;
+    return testing::recordFixture("printed_record.dat");
 }
 
 std::set<int> jobIds() {
