@@ -1,0 +1,95 @@
+// What the user is told when the data file cannot be read at start or cannot take the changes
+// at the end: the whole program run, its message boxes answered as a user would.
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/main_window_session.h"
+
+namespace velstrom::testing {
+namespace {
+
+using namespace mainWindowId;
+namespace fs = std::filesystem;
+
+// Types a new name over the record on view and adds it as a new record.
+void addRecordNamed(DialogHandle window, std::string_view name) {
+    clearText(window, materialName);
+    typeText(window, materialName, name);
+    click(window, add);
+}
+
+// A message box whose text holds every piece, with the stop icon and the program's caption.
+void expectStopMessage(const MessageBoxSeen& seen, std::initializer_list<std::string> pieces) {
+    EXPECT_EQ(seen.caption, kProgramCaption);
+    EXPECT_NE(seen.style & style::messageStopIcon, 0u) << seen.text;
+    for (const std::string& piece : pieces) {
+        EXPECT_NE(seen.text.find(piece), std::string::npos) << piece << " in: " << seen.text;
+    }
+}
+
+TEST(SaveOutcome, AReadOnlyDataFileIsLeftWholeAndTheMessageNamesWhereTheChangesWent) {
+    TempFolder folder;
+    const std::string before = dataFileBytes(namedRecords(2));
+    writeDataFile(folder, before);
+    ::chmod((folder / kDataFileReadName).c_str(), 0444);
+
+    MessageBoxSeen atEnd;
+    runProgramWith([&](DialogHandle window) {
+        addRecordNamed(window, "Added");
+        EXPECT_EQ(controlText(window, counter), "3 / 3");
+        whenMessageBoxAppears(&atEnd);
+        clickCloseBox(window);
+    });
+
+    expectStopMessage(atEnd, {"read-only", "VELSTROM-unsaved-1.DAT"});
+    EXPECT_EQ(readFileBytes(folder / kDataFileReadName), before);
+    const std::string side = readFileBytes(folder / "VELSTROM-unsaved-1.DAT");
+    ASSERT_EQ(side.size(), 3 * kRecordSize);
+    EXPECT_EQ(side.substr(0, kRecordSize).substr(0, 5), "Added"); // sorted first
+    EXPECT_EQ(side.substr(kRecordSize), before);
+}
+
+TEST(SaveOutcome, ADataFileThatCannotBeReadIsToldAtStartAndNeverOverwritten) {
+    TempFolder folder;
+    // A folder under the data file's name: it exists, yet no record can be read from it.
+    fs::create_directory(folder / kDataFileReadName);
+
+    MessageBoxSeen atStart;
+    whenMessageBoxAppears(&atStart);
+    MessageBoxSeen atEnd;
+    runProgramWith([&](DialogHandle window) {
+        EXPECT_EQ(controlText(window, counter), "0 / 0");
+        addRecordNamed(window, "Typed anew");
+        whenMessageBoxAppears(&atEnd);
+        pressKey(window, Key::escape);
+    });
+
+    expectStopMessage(atStart, {kDataFileReadName});
+    expectStopMessage(atEnd, {"did not overwrite", "VELSTROM-unsaved-1.DAT"});
+    EXPECT_TRUE(fs::is_directory(folder / kDataFileReadName));
+    const std::string side = readFileBytes(folder / "VELSTROM-unsaved-1.DAT");
+    ASSERT_EQ(side.size(), kRecordSize);
+    EXPECT_EQ(side.substr(0, 10), "Typed anew");
+}
+
+TEST(SaveOutcome, AnUnchangedTableSavesNothingAndSaysNothing) {
+    TempFolder folder;
+    const std::string before = dataFileBytes(namedRecords(2));
+    writeDataFile(folder, before);
+    ::chmod((folder / kDataFileReadName).c_str(), 0444);
+
+    runProgramWith([&](DialogHandle window) {
+        click(window, next);
+        chooseMenuItem(window, "&File", "&Close");
+    });
+
+    EXPECT_EQ(readFileBytes(folder / kDataFileReadName), before);
+    EXPECT_FALSE(fs::exists(folder / "VELSTROM-unsaved-1.DAT"));
+}
+
+} // namespace
+} // namespace velstrom::testing
