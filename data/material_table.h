@@ -71,8 +71,9 @@ struct SaveOutcome {
     std::string message; // for the user when failed: which file, why, and where the changes are
 };
 
-// When modified: sorts the table and writes it back, atomically; the old file stays whole on
-// any failure. When not modified the data file is not touched at all.
+// When modified: writes the table back in sorted order, atomically; the old file stays whole on
+// any failure. The records in memory are left in their order. When not modified the data file
+// is not touched at all.
 SaveOutcome saveTable(MaterialTable& table);
 
 // The name of a file beside the data file that does not exist yet: "VELSTROM-unsaved-1.DAT",

@@ -231,9 +231,9 @@ SaveOutcome saveTable(MaterialTable& table) {
             closeDataFile(data);
         }
     }
-    if (outcome.written) {
-        sortTable(table);
-    }
+    // The records in memory keep their order: the file holds the sorted one, and the program
+    // ends after its save. Sorting a large table a second time in memory would only keep the
+    // user waiting at the close.
     return outcome;
 }
 

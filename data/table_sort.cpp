@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -10,50 +11,82 @@ namespace {
 
 using Key = std::array<unsigned char, kKeySize>;
 
+// A sort entry: the record's position and the first bytes of its key, as big-endian words so
+// that comparing words compares bytes. Most comparisons end within those bytes, in this small
+// entry, instead of in a record somewhere in a table of gigabytes; only keys that share the
+// whole prefix go on to the record itself.
+constexpr std::size_t kPrefixWords = 3;
+constexpr std::size_t kPrefixSize = kPrefixWords * sizeof(std::uint64_t);
+
+struct Entry {
+    std::array<std::uint64_t, kPrefixWords> prefix;
+    std::int32_t position;
+};
+
+std::array<std::uint64_t, kPrefixWords> prefixOf(const unsigned char* key) {
+    std::array<std::uint64_t, kPrefixWords> words{};
+    for (std::size_t w = 0; w < kPrefixWords; ++w) {
+        std::uint64_t word = 0;
+        for (std::size_t b = 0; b < sizeof word; ++b) {
+            word = (word << 8) | key[w * sizeof word + b];
+        }
+        words[w] = word;
+    }
+    return words;
+}
+
 const unsigned char* keyOf(const MaterialRecord* records, std::int32_t position) {
     return reinterpret_cast<const unsigned char*>(records + position);
 }
 
-bool keyLess(const unsigned char* a, const unsigned char* b) {
-    return std::memcmp(a, b, kKeySize) < 0;
+// The sign of a byte-wise comparison of the two whole keys.
+int compareKeys(const MaterialRecord* records, const Entry& a, const Entry& b,
+                const unsigned char* bKey) {
+    for (std::size_t w = 0; w < kPrefixWords; ++w) {
+        if (a.prefix[w] != b.prefix[w]) {
+            return a.prefix[w] < b.prefix[w] ? -1 : 1;
+        }
+    }
+    return std::memcmp(keyOf(records, a.position) + kPrefixSize, bKey + kPrefixSize,
+                       kKeySize - kPrefixSize);
 }
 
 } // namespace
 
-// The table's quicksort, step for step, run on positions instead of whole records: the same
-// comparisons and swaps give the same order (equal keys included) while moving 4 bytes instead
+// The table's quicksort, step for step, run on small entries instead of whole records: the same
+// comparisons and swaps give the same order (equal keys included) while moving 32 bytes instead
 // of 1664. The two ranges left after a pass never overlap, so sorting them from an explicit
 // stack, in either order, gives the same result as the recursion without its depth.
 std::vector<std::int32_t> sortedOrder(const MaterialTable& table) {
-    const std::int32_t count = table.count;
-    std::vector<std::int32_t> order(static_cast<std::size_t>(count > 0 ? count : 0));
-    for (std::int32_t k = 0; k < count; ++k) {
-        order[static_cast<std::size_t>(k)] = k;
-    }
-    if (count < 2) {
-        return order;
-    }
+    const std::int32_t count = table.count > 0 ? table.count : 0;
     const MaterialRecord* records = table.slots.data();
-    auto slotKey = [&](std::int32_t slot) {
-        return keyOf(records, order[static_cast<std::size_t>(slot)]);
-    };
-    std::vector<std::pair<std::int32_t, std::int32_t>> ranges{{0, count - 1}};
+    std::vector<Entry> entries(static_cast<std::size_t>(count));
+    for (std::int32_t k = 0; k < count; ++k) {
+        entries[static_cast<std::size_t>(k)] = {prefixOf(keyOf(records, k)), k};
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+    if (count >= 2) {
+        ranges.emplace_back(0, count - 1);
+    }
+    auto at = [&](std::int32_t slot) -> Entry& { return entries[static_cast<std::size_t>(slot)]; };
     while (!ranges.empty()) {
         const auto [lo, hi] = ranges.back();
         ranges.pop_back();
-        Key pivot;
-        std::memcpy(pivot.data(), slotKey(lo + (hi - lo) / 2), kKeySize);
+        Key pivotKey;
+        const Entry& middle = at(lo + (hi - lo) / 2);
+        std::memcpy(pivotKey.data(), keyOf(records, middle.position), kKeySize);
+        const Entry pivot = middle;
         std::int32_t i = lo;
         std::int32_t j = hi;
         while (i <= j) {
-            while (keyLess(slotKey(i), pivot.data()) && i < hi) {
+            while (i < hi && compareKeys(records, at(i), pivot, pivotKey.data()) < 0) {
                 ++i;
             }
-            while (keyLess(pivot.data(), slotKey(j)) && j > lo) {
+            while (j > lo && compareKeys(records, at(j), pivot, pivotKey.data()) > 0) {
                 --j;
             }
             if (i < j) {
-                std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
+                std::swap(at(i), at(j));
             }
             if (i <= j) {
                 ++i;
@@ -74,6 +107,10 @@ std::vector<std::int32_t> sortedOrder(const MaterialTable& table) {
                 ranges.emplace_back(i, hi);
             }
         }
+    }
+    std::vector<std::int32_t> order(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        order[k] = entries[k].position;
     }
     return order;
 }

@@ -113,8 +113,10 @@ TEST(SaveTable, WritesTheTableSortedAndCutAfterItsLastRecord) {
     EXPECT_EQ(outcome.savedTo, "VELSTROM.DAT");
     EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), fixture("unsorted-saved.DAT"));
     EXPECT_EQ(folderEntries(folder.path()), Names{"VELSTROM.DAT"});
-    // The table in memory is sorted too.
-    EXPECT_EQ(tableBytes(slotsOf(table)), fixture("unsorted-saved.DAT"));
+    // Only the file is sorted: the records in memory stay as they were loaded.
+    const std::string loaded = fixture("unsorted.DAT");
+    EXPECT_EQ(tableBytes(slotsOf(table)),
+              loaded.substr(0, loaded.size() / kRecordSize * kRecordSize));
 }
 
 TEST(SaveTable, AddedRecordsGoToTheirPlaceAndDeletedOnesAreGone) {

@@ -94,6 +94,9 @@ TEST(TableSort, KeysCompareAsBytesWithoutFoldingCase) {
         nulPadded, // NUL comes before a space
         makeRecord({"Brass", "Cu"}),
         makeRecord({"Brass2"}), // a longer name that begins with the shorter
+        // names alike in their first 30 bytes
+        makeRecord({"Stainless steel, austenitic 304"}),
+        makeRecord({"Stainless steel, austenitic 316"}),
         makeRecord({"Steel"}),  // capital letters before small ones
         makeRecord({"steel"}),
         makeRecord({"\xc9tain"}), // bytes above 127 compare as unsigned
