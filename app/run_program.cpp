@@ -1,5 +1,7 @@
 #include "app/run_program.h"
 
+#include <thread>
+
 #include "data/material_table.h"
 #include "platform/dialog_toolkit.h"
 #include "ui/form.h"
@@ -14,13 +16,16 @@ void runProgram() {
     program() = ProgramState{};
     ProgramState& state = program();
 
-    const LoadOutcome loaded = loadTable(state.table);
+    // The file is read while the window system starts and the window is built (nothing is
+    // shown yet): the start waits for the longer of the two, not for both one after the other.
+    LoadOutcome loaded;
+    std::thread loader([&state, &loaded] { loaded = loadTable(state.table); });
+    const DialogHandle window = createMainWindow();
+    loader.join();
     if (!loaded.readWhole) {
         // The table starts empty; the user must know why before looking at an empty form.
         messageBox(loaded.message, style::messageStopIcon, kProgramCaption);
     }
-
-    const DialogHandle window = createMainWindow();
     if (window == 0) {
         return;
     }
