@@ -86,7 +86,9 @@ static_assert(offsetof(MaterialRecord, notes) == 640);
 static_assert(kFieldLayout.back().offset + kFieldLayout.back().width == kRecordSize);
 
 // A record of 1664 NUL bytes: a blank slot.
-inline MaterialRecord blankRecord() { return MaterialRecord{}; }
+inline MaterialRecord blankRecord() {
+    return MaterialRecord{};
+}
 
 // The bytes of field i (0-based) of a record, at full width.
 std::string_view fieldBytes(const MaterialRecord& record, int field);

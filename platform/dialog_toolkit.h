@@ -32,8 +32,12 @@ inline constexpr std::uint32_t kTextChangedNotification = 0x400;
 inline constexpr std::uint32_t commandFirst(int id, std::uint32_t notification = 0) {
     return (static_cast<std::uint32_t>(id) & 0xFFFFu) + 65536u * notification;
 }
-inline constexpr int commandId(std::uint32_t first) { return static_cast<int>(first & 0xFFFFu); }
-inline constexpr std::uint32_t commandNotification(std::uint32_t first) { return first >> 16; }
+inline constexpr int commandId(std::uint32_t first) {
+    return static_cast<int>(first & 0xFFFFu);
+}
+inline constexpr std::uint32_t commandNotification(std::uint32_t first) {
+    return first >> 16;
+}
 
 // The OK and cancel commands of every dialog (Enter and Esc).
 inline constexpr int kOkCommand = 1;
@@ -41,11 +45,11 @@ inline constexpr int kCancelCommand = 2;
 
 // Window, control and message box styles, with Win32's values.
 namespace style {
-inline constexpr std::uint32_t caption = 0x00C00000;      // title bar
-inline constexpr std::uint32_t systemMenu = 0x00080000;   // system menu and close box
-inline constexpr std::uint32_t modalFrame = 0x00000080;   // dialog frame
-inline constexpr std::uint32_t centred = 0x00000800;      // centred on the screen
-inline constexpr std::uint32_t tabStop = 0x00010000;      // reached with Tab
+inline constexpr std::uint32_t caption = 0x00C00000;    // title bar
+inline constexpr std::uint32_t systemMenu = 0x00080000; // system menu and close box
+inline constexpr std::uint32_t modalFrame = 0x00000080; // dialog frame
+inline constexpr std::uint32_t centred = 0x00000800;    // centred on the screen
+inline constexpr std::uint32_t tabStop = 0x00010000;    // reached with Tab
 inline constexpr std::uint32_t horizontalScroll = 0x00100000;
 inline constexpr std::uint32_t verticalScroll = 0x00200000;
 

@@ -97,9 +97,11 @@ TEST(TableSort, KeysCompareAsBytesWithoutFoldingCase) {
         // names alike in their first 30 bytes
         makeRecord({"Stainless steel, austenitic 304"}),
         makeRecord({"Stainless steel, austenitic 316"}),
-        makeRecord({"Steel"}),  // capital letters before small ones
+        // capital letters before small ones
+        makeRecord({"Steel"}),
         makeRecord({"steel"}),
-        makeRecord({"\xc9tain"}), // bytes above 127 compare as unsigned
+        // bytes above 127 compare as unsigned
+        makeRecord({"\xc9tain"}),
     };
     std::vector<MaterialRecord> shuffled = ordered;
     std::mt19937 random(7);

@@ -9,7 +9,8 @@
 namespace velstrom::testing {
 
 TempFolder::TempFolder() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velstrom-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velstrom-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         throw std::runtime_error("cannot make a temporary folder");
     }
