@@ -1,7 +1,7 @@
 // The reliability trials' helper: makes data files, and runs the program's load and save on
 // them exactly as the program does at start and at exit, printing what the user would be told.
 //
-//   velstrom_trial make FILE COUNT [SEED]   a data file of COUNT records in random order
+//   velstrom_trial make FILE COUNT [ORDER]  a data file of COUNT records in random order
 //   velstrom_trial save [ADD] [DELETE] [PAUSE]
 //                                           load VELSTROM.DAT here, add ADD records, delete
 //                                           DELETE, wait PAUSE seconds (the window open),
@@ -60,8 +60,8 @@ std::string slurp(const char* path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int make(const char* path, long count, unsigned long seed) {
-    std::mt19937_64 random(seed);
+int make(const char* path, long count, unsigned long order) {
+    std::mt19937_64 random(order);
     std::FILE* out = std::fopen(path, "wb");
     if (!out) {
         std::perror(path);
