@@ -18,6 +18,7 @@
 #include "data/material_record.h"
 #include "data/material_table.h"
 #include "platform/file_access.h"
+#include "tests/support/record_bytes.h"
 
 namespace velstrom::testing {
 
@@ -32,18 +33,6 @@ inline MaterialRecord makeRecord(std::initializer_list<std::string_view> texts) 
         setField(record, field, "");
     }
     return record;
-}
-
-inline std::string recordBytes(const MaterialRecord& record) {
-    return {reinterpret_cast<const char*>(&record), kRecordSize};
-}
-
-inline std::string tableBytes(const std::vector<MaterialRecord>& records) {
-    std::string bytes;
-    for (const MaterialRecord& record : records) {
-        bytes += recordBytes(record);
-    }
-    return bytes;
 }
 
 inline std::vector<MaterialRecord> slotsOf(const MaterialTable& table) {

@@ -18,6 +18,7 @@ namespace velstrom {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::dataFileBytes;
 using testing::folderEntries;
 using testing::makeRecord;
 using testing::OtherOpener;
@@ -25,7 +26,6 @@ using testing::readFileBytes;
 using testing::recordBytes;
 using testing::runInChild;
 using testing::slotsOf;
-using testing::tableBytes;
 using testing::TempFolder;
 using testing::writeFileBytes;
 

@@ -14,13 +14,13 @@ namespace velstrom {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::dataFileBytes;
 using testing::fixturePath;
 using testing::folderEntries;
 using testing::makeRecord;
 using testing::readFileBytes;
 using testing::recordBytes;
 using testing::slotsOf;
-using testing::tableBytes;
 using testing::TempFolder;
 using testing::writeFileBytes;
 
@@ -67,7 +67,7 @@ TEST(LoadTable, ReadsEveryWholeRecordInFileOrder) {
         EXPECT_TRUE(outcome.readWhole) << c.what;
         EXPECT_EQ(table.count, static_cast<int>(c.records.size() / 1664)) << c.what;
         EXPECT_EQ(table.currentIndex, c.records.empty() ? 0 : 1) << c.what;
-        EXPECT_EQ(tableBytes(slotsOf(table)), c.records) << c.what;
+        EXPECT_EQ(dataFileBytes(slotsOf(table)), c.records) << c.what;
         EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), c.file) << c.what;
     }
 }
@@ -115,7 +115,7 @@ TEST(SaveTable, WritesTheTableSortedAndCutAfterItsLastRecord) {
     EXPECT_EQ(folderEntries(folder.path()), Names{"VELSTROM.DAT"});
     // Only the file is sorted: the records in memory stay as they were loaded.
     const std::string loaded = fixture("unsorted.DAT");
-    EXPECT_EQ(tableBytes(slotsOf(table)),
+    EXPECT_EQ(dataFileBytes(slotsOf(table)),
               loaded.substr(0, loaded.size() / kRecordSize * kRecordSize));
 }
 

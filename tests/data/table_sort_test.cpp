@@ -14,11 +14,11 @@
 namespace velstrom {
 namespace {
 
+using testing::dataFileBytes;
 using testing::makeRecord;
 using testing::recordBytes;
 using testing::referenceSorted;
 using testing::slotsOf;
-using testing::tableBytes;
 
 MaterialTable tableOf(const std::vector<MaterialRecord>& records) {
     MaterialTable table;
@@ -57,11 +57,13 @@ TEST(TableSort, EqualKeysEndInTheOrderTheQuicksortGives) {
         const int size = round % 97;
         const int distinct = 1 + round % 7;
         const std::vector<MaterialRecord> records = generatedTable(random, size, distinct);
-        const std::string expected = tableBytes(referenceSorted(records));
+        const std::string expected = dataFileBytes(referenceSorted(records));
         MaterialTable table = tableOf(records);
-        ASSERT_EQ(tableBytes(inOrder(table)), expected) << "size " << size << " keys " << distinct;
+        ASSERT_EQ(dataFileBytes(inOrder(table)), expected)
+            << "size " << size << " keys " << distinct;
         sortTable(table);
-        ASSERT_EQ(tableBytes(slotsOf(table)), expected) << "size " << size << " keys " << distinct;
+        ASSERT_EQ(dataFileBytes(slotsOf(table)), expected)
+            << "size " << size << " keys " << distinct;
     }
 }
 
@@ -78,7 +80,7 @@ TEST(TableSort, OrderedReversedAndUniformTablesMatchTheQuicksort) {
     for (const auto& records : tables) {
         MaterialTable table = tableOf(records);
         sortTable(table);
-        EXPECT_EQ(tableBytes(slotsOf(table)), tableBytes(referenceSorted(records)));
+        EXPECT_EQ(dataFileBytes(slotsOf(table)), dataFileBytes(referenceSorted(records)));
     }
 }
 
@@ -109,7 +111,7 @@ TEST(TableSort, KeysCompareAsBytesWithoutFoldingCase) {
         std::shuffle(shuffled.begin(), shuffled.end(), random);
         MaterialTable table = tableOf(shuffled);
         sortTable(table);
-        ASSERT_EQ(tableBytes(slotsOf(table)), tableBytes(ordered)) << round;
+        ASSERT_EQ(dataFileBytes(slotsOf(table)), dataFileBytes(ordered)) << round;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "data/material_record.h"
 #include "data/material_table.h"
 #include "platform/dialog_toolkit.h"
+#include "tests/support/record_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_driver.h"
 #include "ui/main_window.h"
@@ -38,18 +39,6 @@ inline MaterialRecord sampleRecord(std::string_view name) {
     }
     setField(record, 17, text + " notes\r\nsecond line");
     return record;
-}
-
-inline std::string recordBytes(const MaterialRecord& record) {
-    return {reinterpret_cast<const char*>(&record), kRecordSize};
-}
-
-inline std::string dataFileBytes(const std::vector<MaterialRecord>& records) {
-    std::string bytes;
-    for (const MaterialRecord& record : records) {
-        bytes += recordBytes(record);
-    }
-    return bytes;
 }
 
 inline std::vector<MaterialRecord> namedRecords(int count) {
