@@ -6,11 +6,19 @@
 
 namespace velstrom::help {
 
+QString installedDataFolder(const QString& programDir) {
+    return QDir::cleanPath(
+        QDir(programDir).absoluteFilePath(QString::fromUtf8(VELSTROM_INSTALLED_DATA_FROM_VIEWER)));
+}
+
 QStringList candidateFolders(const QString& workingDir, const QString& programDir) {
-    QStringList folders{QDir::cleanPath(QDir(workingDir).absolutePath())};
-    const QString besideViewer = QDir::cleanPath(QDir(programDir).absolutePath());
-    if (besideViewer != folders.front()) {
-        folders << besideViewer;
+    QStringList folders;
+    for (const QString& folder :
+         {QDir::cleanPath(QDir(workingDir).absolutePath()),
+          QDir::cleanPath(QDir(programDir).absolutePath()), installedDataFolder(programDir)}) {
+        if (!folders.contains(folder)) {
+            folders << folder;
+        }
     }
     return folders;
 }
@@ -48,8 +56,14 @@ QString resolveHelpFile(const QString& requested, const QString& workingDir,
             }
         }
     }
-    // The shipped copy lies directly beside the viewer, whatever folder was named.
-    return findInFolder(programDir, named.fileName());
+    // The shipped copy lies directly beside the viewer or in the installed data folder, whatever
+    // folder was named.
+    for (const QString& folder : {programDir, installedDataFolder(programDir)}) {
+        if (QString found = findInFolder(folder, named.fileName()); !found.isEmpty()) {
+            return found;
+        }
+    }
+    return {};
 }
 
 HelpText readHelpFile(const QString& path) {

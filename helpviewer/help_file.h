@@ -13,9 +13,15 @@ inline constexpr const char* kDefaultHelpFile = "velstrom.hlp";
 // wrong file named by mistake should not freeze the window.
 inline constexpr qint64 kLargestHelpFile = 8 * 1024 * 1024;
 
+// Where an installed program keeps its shared files (the guide, the sample data), as seen from
+// the viewer's own folder `programDir`: PREFIX/share/velstrom for a viewer in
+// PREFIX/lib/velstrom. In the build tree it names a folder that does not exist.
+QString installedDataFolder(const QString& programDir);
+
 // The folders in which a relative help file name is looked for, in order, as absolute paths
 // without repeats: the working directory first (the folder of the program that started the
-// viewer, where its data also lies), then the viewer's own folder, where the shipped copy lies.
+// viewer, where its data also lies), then the viewer's own folder, where the build puts the
+// shipped copy, then the installed data folder, where an installed program keeps it.
 QStringList candidateFolders(const QString& workingDir, const QString& programDir);
 
 // The path of the file named `requested` in `folder`, matching the name exactly or, failing
@@ -24,7 +30,8 @@ QStringList candidateFolders(const QString& workingDir, const QString& programDi
 QString findInFolder(const QString& folder, const QString& requested);
 
 // The help file to show: `requested` in the candidate folders (an absolute name only in its
-// own folder), else a file of the same name beside the viewer; empty if none exists.
+// own folder), else a file of the same name where the shipped copy lies (beside the viewer or
+// in the installed data folder); empty if none exists.
 QString resolveHelpFile(const QString& requested, const QString& workingDir,
                         const QString& programDir);
 

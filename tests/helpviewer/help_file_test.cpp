@@ -23,20 +23,24 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-// A working directory and a folder that stands for the viewer's own, each possibly holding
-// help files, and a third folder elsewhere.
+// A working directory; the viewer's own folder and the installed data folder of an installed
+// tree (PREFIX/lib/velstrom and PREFIX/share/velstrom), each possibly holding help files; and a
+// folder elsewhere.
 struct Folders {
     QTemporaryDir working;
-    QTemporaryDir program;
+    QTemporaryDir prefix;
+    QString program = prefix.filePath(QStringLiteral("lib/velstrom"));
+    QString installed = installedDataFolder(program);
     QTemporaryDir elsewhere;
 };
 
-enum class Found { inWorking, inProgram, inElsewhere, none };
+enum class Found { inWorking, inProgram, inInstalled, inElsewhere, none };
 
 struct ResolveCase {
     const char* what;
     std::vector<const char*> workingFiles; // a name ending in "/" is made a folder
     std::vector<const char*> programFiles;
+    std::vector<const char*> installedFiles;
     std::vector<const char*> elsewhereFiles;
     const char* requested; // "@" at the start stands for the folder elsewhere
     Found expected;
@@ -52,9 +56,10 @@ class ResolveHelpFile : public ::testing::TestWithParam<ResolveCase> {};
 TEST_P(ResolveHelpFile, FindsTheRightCopy) {
     const ResolveCase& c = GetParam();
     Folders folders;
-    const auto make = [](const QTemporaryDir& dir, const std::vector<const char*>& names) {
+    const auto make = [](const QString& dir, const std::vector<const char*>& names) {
+        QDir().mkpath(dir);
         for (const char* name : names) {
-            const QString path = dir.filePath(QString::fromUtf8(name));
+            const QString path = QDir(dir).filePath(QString::fromUtf8(name));
             if (path.endsWith(u'/')) {
                 QDir().mkpath(path);
             } else {
@@ -62,32 +67,35 @@ TEST_P(ResolveHelpFile, FindsTheRightCopy) {
             }
         }
     };
-    make(folders.working, c.workingFiles);
+    make(folders.working.path(), c.workingFiles);
     make(folders.program, c.programFiles);
-    make(folders.elsewhere, c.elsewhereFiles);
+    make(folders.installed, c.installedFiles);
+    make(folders.elsewhere.path(), c.elsewhereFiles);
     QString requested = QString::fromUtf8(c.requested);
     if (requested.startsWith(u'@')) {
         requested = folders.elsewhere.filePath(requested.mid(1));
     }
 
-    const QString found =
-        resolveHelpFile(requested, folders.working.path(), folders.program.path());
+    const QString found = resolveHelpFile(requested, folders.working.path(), folders.program);
 
+    const auto in = [&](const QString& dir) {
+        return QDir(dir).filePath(QString::fromUtf8(c.expectedName));
+    };
     switch (c.expected) {
     case Found::none:
         EXPECT_TRUE(found.isEmpty()) << found.toStdString();
         return;
     case Found::inWorking:
-        EXPECT_EQ(QDir::cleanPath(found),
-                  folders.working.filePath(QString::fromUtf8(c.expectedName)));
+        EXPECT_EQ(QDir::cleanPath(found), in(folders.working.path()));
         break;
     case Found::inProgram:
-        EXPECT_EQ(QDir::cleanPath(found),
-                  folders.program.filePath(QString::fromUtf8(c.expectedName)));
+        EXPECT_EQ(QDir::cleanPath(found), in(folders.program));
+        break;
+    case Found::inInstalled:
+        EXPECT_EQ(QDir::cleanPath(found), in(folders.installed));
         break;
     case Found::inElsewhere:
-        EXPECT_EQ(QDir::cleanPath(found),
-                  folders.elsewhere.filePath(QString::fromUtf8(c.expectedName)));
+        EXPECT_EQ(QDir::cleanPath(found), in(folders.elsewhere.path()));
         break;
     }
 }
@@ -99,11 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"velstrom.hlp"},
                     {"velstrom.hlp"},
                     {},
+                    {},
                     "velstrom.hlp",
                     Found::inWorking,
                     "velstrom.hlp"},
         ResolveCase{"only the working directory has it",
                     {"velstrom.hlp"},
+                    {},
                     {},
                     {},
                     "velstrom.hlp",
@@ -113,10 +123,45 @@ INSTANTIATE_TEST_SUITE_P(
                     {"other.hlp"},
                     {"velstrom.hlp"},
                     {},
+                    {},
                     "velstrom.hlp",
                     Found::inProgram,
                     "velstrom.hlp"},
-        ResolveCase{"neither folder has it",
+        ResolveCase{"the installed copy when neither the working directory nor the viewer's "
+                    "folder has one",
+                    {"other.hlp"},
+                    {},
+                    {"velstrom.hlp"},
+                    {},
+                    "velstrom.hlp",
+                    Found::inInstalled,
+                    "velstrom.hlp"},
+        ResolveCase{"the working directory's copy comes before the installed one",
+                    {"velstrom.hlp"},
+                    {},
+                    {"velstrom.hlp"},
+                    {},
+                    "velstrom.hlp",
+                    Found::inWorking,
+                    "velstrom.hlp"},
+        ResolveCase{"the copy beside the viewer comes before the installed one",
+                    {},
+                    {"velstrom.hlp"},
+                    {"velstrom.hlp"},
+                    {},
+                    "velstrom.hlp",
+                    Found::inProgram,
+                    "velstrom.hlp"},
+        ResolveCase{"the letter case is ignored in the installed folder too",
+                    {},
+                    {},
+                    {"VELSTROM.HLP"},
+                    {},
+                    "velstrom.hlp",
+                    Found::inInstalled,
+                    "VELSTROM.HLP"},
+        ResolveCase{"no folder has it",
+                    {"other.hlp"},
                     {"other.hlp"},
                     {"other.hlp"},
                     {},
@@ -127,12 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"VELSTROM.HLP"},
                     {"velstrom.hlp"},
                     {},
+                    {},
                     "velstrom.hlp",
                     Found::inWorking,
                     "VELSTROM.HLP"},
         ResolveCase{"the letter case is ignored beside the viewer too",
                     {},
                     {"Velstrom.Hlp"},
+                    {},
                     {},
                     "velstrom.hlp",
                     Found::inProgram,
@@ -141,12 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"velstrom.hlp/"},
                     {"velstrom.hlp"},
                     {},
+                    {},
                     "velstrom.hlp",
                     Found::inProgram,
                     "velstrom.hlp"},
         ResolveCase{"a relative name with a folder, found in the working directory",
                     {"docs/guide.hlp"},
                     {"guide.hlp"},
+                    {},
                     {},
                     "docs/guide.hlp",
                     Found::inWorking,
@@ -155,12 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {"guide.hlp"},
                     {},
+                    {},
                     "docs/guide.hlp",
                     Found::inProgram,
                     "guide.hlp"},
         ResolveCase{"an absolute name is taken as given",
                     {"guide.hlp"},
                     {"guide.hlp"},
+                    {},
                     {"guide.hlp"},
                     "@guide.hlp",
                     Found::inElsewhere,
@@ -169,12 +220,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {"guide.hlp"},
                     {"guide.hlp"},
                     {},
+                    {},
                     "@guide.hlp",
                     Found::inProgram,
+                    "guide.hlp"},
+        ResolveCase{"a missing absolute name falls back to the installed copy",
+                    {"guide.hlp"},
+                    {},
+                    {"guide.hlp"},
+                    {},
+                    "@guide.hlp",
+                    Found::inInstalled,
                     "guide.hlp"},
         ResolveCase{"an empty name finds nothing",
                     {"velstrom.hlp"},
                     {"velstrom.hlp"},
+                    {},
                     {},
                     "",
                     Found::none,
@@ -191,9 +252,19 @@ TEST(CandidateFolders, WorkingDirectoryFirstAndNoRepeats) {
     QTemporaryDir working;
     QTemporaryDir program;
     EXPECT_EQ(candidateFolders(working.path(), program.path()),
-              (QStringList{working.path(), program.path()}));
+              (QStringList{working.path(), program.path(), installedDataFolder(program.path())}));
     EXPECT_EQ(candidateFolders(working.path(), working.path() + QStringLiteral("/.")),
-              QStringList{working.path()});
+              (QStringList{working.path(), installedDataFolder(working.path())}));
+}
+
+TEST(InstalledDataFolder, IsTheSharedFolderOfTheViewersPrefix) {
+    // The layout that `cmake --install` makes, whatever the prefix.
+    for (const char* prefix : {"/usr", "/usr/local", "/opt/velstrom", "/tmp/staging/usr"}) {
+        SCOPED_TRACE(prefix);
+        const QString root = QString::fromUtf8(prefix);
+        EXPECT_EQ(installedDataFolder(root + QStringLiteral("/lib/velstrom")),
+                  root + QStringLiteral("/share/velstrom"));
+    }
 }
 
 TEST(ReadHelpFile, ReadsUtf8Text) {

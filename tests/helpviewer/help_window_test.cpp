@@ -154,6 +154,7 @@ TEST_F(HelpWindowTest, MissingFileIsReportedInTheWindow) {
     EXPECT_TRUE(shown.contains(QStringLiteral("\"velstrom.hlp\""))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(working.path())) << shown.toStdString();
     EXPECT_TRUE(shown.contains(program.path())) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(installedDataFolder(program.path()))) << shown.toStdString();
     EXPECT_FALSE(window.contents()->isVisible());
     EXPECT_TRUE(window.isVisible());
 }
