@@ -5,8 +5,8 @@
 # their folders say.
 # Usage: installed_tree.sh <build folder> <source folder>
 set -euo pipefail
-build=$1
-source=$2
+build=$(realpath "$1")
+source=$(realpath "$2")
 . "$(dirname "$0")/session.sh"
 need_tools desktop-file-validate appstreamcli man identify
 
