@@ -32,9 +32,9 @@ fi
 mkdir "$work/dist"
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/cpack") >"$work/cpack.log" 2>&1 ||
   fail "cpack failed"
-deb=(dist/velstrom_*_amd64.deb)
-[ -f "$work/${deb[0]}" ] || fail "cpack made no package"
-deb=${deb[0]}
+debs=("$work"/dist/velstrom_*_amd64.deb)
+[ -f "${debs[0]}" ] || fail "cpack made no package"
+deb=${debs[0]#"$work/"}
 lintian --fail-on error "$work/$deb" >"$work/lintian.log" 2>&1 || fail "lintian reports errors"
 echo "built ./$deb; lintian reports no error"
 

@@ -37,8 +37,10 @@ app_pid=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Velstrom - Korvathen$' | head -n1)
 echo "main window $window is up"
+# The key goes to whatever has the focus: one sent to the window by id fails on its release
+# when the press has already closed that window.
 xdotool windowfocus --sync "$window"
-xdotool key --window "$window" Escape
+xdotool key Escape
 
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || break
