@@ -1,6 +1,7 @@
 #include "output/html_file_name.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace velstrom {
 
@@ -51,6 +52,16 @@ std::string hexByte(unsigned char byte) {
     return {digits[byte >> 4], digits[byte & 0xF]};
 }
 
+// The pieces one after the other. Appending to one string, rather than "text" + string, also
+// keeps GCC 12 at -O2 and above from a false -Wrestrict alarm inside the inlined operator+.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (std::string_view piece : pieces) {
+        text.append(piece);
+    }
+    return text;
+}
+
 } // namespace
 
 std::string htmlFileName(const MaterialRecord& record) {
@@ -68,18 +79,19 @@ FileNameCheck checkFileName(std::string_view name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 32) {
             return {FileNameVerdict::controlCharacter,
-                    "a file name cannot hold control characters (here byte 0x" + hexByte(byte) +
-                        ")"};
+                    joined({"a file name cannot hold control characters (here byte 0x",
+                            hexByte(byte), ")"})};
         }
         if (kForbiddenCharacters.find(c) != std::string_view::npos) {
-            return {FileNameVerdict::forbiddenCharacter,
-                    std::string("a file name cannot hold the character '") + c + "'"};
+            return {
+                FileNameVerdict::forbiddenCharacter,
+                joined({"a file name cannot hold the character '", std::string_view(&c, 1), "'"})};
         }
     }
     const std::string_view base = name.substr(0, name.find('.'));
     if (isDeviceName(base)) {
         return {FileNameVerdict::deviceName,
-                "\"" + std::string(base) + "\" is the name of a Windows device, not of a file"};
+                joined({"\"", base, "\" is the name of a Windows device, not of a file"})};
     }
     return {};
 }
@@ -97,7 +109,8 @@ std::string displayedFileName(std::string_view name) {
     for (char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 32) {
-            shown += "\\x" + hexByte(byte);
+            shown += "\\x";
+            shown += hexByte(byte);
         } else {
             shown += c;
         }
