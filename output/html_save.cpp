@@ -19,7 +19,9 @@ HtmlSaveOutcome writeHtmlDatasheet(const MaterialRecord& record, const ClockText
     const std::string page = htmlDatasheetPage(record, clock);
     const std::array<ByteRange, 1> pieces{ByteRange{page.data(), page.size()}};
     FileError error;
-    if (!replaceFileAtomically(path, pieces, error)) {
+    // The page is a new file of this folder: a link of the page's name (to the data file, or
+    // anywhere else) is replaced by the page, and what it leads to is never written.
+    if (!replaceFileAtomically(path, pieces, error, LinkHandling::replaceLink)) {
         outcome.failure = error.reason.empty() ? "the file could not be written" : error.reason;
     }
     return outcome;

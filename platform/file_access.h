@@ -44,11 +44,22 @@ struct ByteRange {
     std::size_t size;
 };
 
+// What replaceFileAtomically does when path is a symbolic link.
+enum class LinkHandling {
+    // The file the link leads to is replaced and the link stays: a user's data kept elsewhere
+    // (a synced folder) through a link.
+    replaceTarget,
+    // The link itself gives way to a regular file and whatever it leads to is not touched: a
+    // new file that belongs in this folder, whose name someone may have planted as a link.
+    replaceLink,
+};
+
 // Writes the pieces, in order, to a new file beside path, flushes it to disk and renames it
 // over path. On any failure path is left as it was and no temporary file remains. A file or a
 // folder whose permission bits let no one write is refused, even where the process could.
-// The new file keeps the old one's permission bits.
+// The new file keeps the old one's permission bits (a link replaced as a link gets a new
+// file's).
 bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
-                           FileError& error);
+                           FileError& error, LinkHandling links = LinkHandling::replaceTarget);
 
 } // namespace velstrom

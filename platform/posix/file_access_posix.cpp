@@ -304,11 +304,11 @@ std::string findNameIgnoringCase(const std::string& directory, const std::string
 }
 
 bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
-                           FileError& error) {
-    // A symbolic link stays a link: the file it points to is the one replaced.
+                           FileError& error, LinkHandling links) {
     std::string target = path;
     struct stat link {};
-    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    const bool isLink = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (isLink && links == LinkHandling::replaceTarget) {
         if (char* resolved = realpath(path.c_str(), nullptr)) {
             target = resolved;
             std::free(resolved);
@@ -326,11 +326,17 @@ bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> p
         error.reason = "the folder is read-only";
         return false;
     }
+    // A link that is to give way counts as no file: rename() replaces the link itself, never
+    // what it leads to, and nothing of the file it leads to (its bits, its owner) is taken over.
+    const bool linkGivesWay = isLink && links == LinkHandling::replaceLink;
     struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) {
-        fail(error, errno);
-        return false;
+    bool exists = false;
+    if (!linkGivesWay) {
+        exists = stat(target.c_str(), &old) == 0;
+        if (!exists && errno != ENOENT) {
+            fail(error, errno);
+            return false;
+        }
     }
     if (exists && !S_ISREG(old.st_mode)) {
         error.reason = "a folder or device of that name is in the way";

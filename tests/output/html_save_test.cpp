@@ -152,6 +152,47 @@ TEST(HtmlSave, DoesNotReplaceAFolderOfTheSameName) {
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"MildSteel.htm"});
 }
 
+// A link planted under the page's name: the page replaces the link, and what it leads to (the
+// data file, a file elsewhere, nothing, a folder) stays exactly as it was.
+TEST(HtmlSave, ReplacesALinkOfThePagesNameAndNeverWhatItLeadsTo) {
+    struct Case {
+        const char* what;
+        std::string leadsTo; // relative to the working folder, or absolute
+        bool targetIsFolder;
+    };
+    TempFolder elsewhere;
+    const fs::path outside = elsewhere / "notes.txt";
+    const Case cases[] = {
+        {"the data file", "VELSTROM.DAT", false},
+        {"a file outside the folder", outside.string(), false},
+        {"nothing", "missing.dat", false},
+        {"a folder", "pages", true},
+    };
+    const std::string kept = "the records, byte for byte";
+    for (const Case& c : cases) {
+        TempFolder folder;
+        writeFileBytes(folder / "VELSTROM.DAT", kept);
+        writeFileBytes(outside, kept);
+        fs::create_directory(folder / "pages");
+        fs::create_symlink(c.leadsTo, folder / "DataLink.htm");
+        const MaterialRecord record = mildSteelNamed("Data Link");
+
+        const HtmlSaveOutcome outcome = writeHtmlDatasheet(record, kMorning);
+
+        EXPECT_TRUE(outcome.saved()) << c.what << ": " << outcome.failure;
+        EXPECT_FALSE(fs::is_symlink(folder / "DataLink.htm")) << c.what;
+        EXPECT_EQ(readFileBytes(folder / "DataLink.htm"), htmlDatasheetPage(record, kMorning))
+            << c.what;
+        EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), kept) << c.what;
+        EXPECT_EQ(readFileBytes(outside), kept) << c.what;
+        EXPECT_FALSE(fs::exists(folder / "missing.dat")) << c.what;
+        EXPECT_TRUE(fs::is_empty(folder / "pages")) << c.what;
+        EXPECT_EQ(folderEntries(folder.path()),
+                  (std::vector<std::string>{"DataLink.htm", "VELSTROM.DAT", "pages"}))
+            << c.what;
+    }
+}
+
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
