@@ -9,6 +9,7 @@
 
 #include "data/material_record.h"
 #include "data/record_block.h"
+#include "platform/file_access.h"
 
 namespace velstrom {
 
@@ -17,11 +18,10 @@ inline constexpr const char* kDataFileReadName = "VELSTROM.DAT";
 inline constexpr const char* kDataFileWriteName = "Velstrom.dat";
 
 // The data file as it was when the table was loaded from it; a save that finds it otherwise
-// (someone else changed it meanwhile) leaves it alone.
+// (someone else changed it meanwhile, or put another file in its place) leaves it alone.
 struct LoadedFileState {
     bool known = false;
-    std::int64_t length = 0;
-    std::int64_t modifiedTime = 0; // in the file clock's own ticks
+    FileStamp stamp;
 };
 
 struct MaterialTable {

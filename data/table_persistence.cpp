@@ -23,10 +23,14 @@ bool entryExists(const std::string& name) {
     return fs::exists(fs::symlink_status(name, ignored));
 }
 
-std::int64_t modifiedTimeOf(const std::string& name) {
-    std::error_code error;
-    const fs::file_time_type time = fs::last_write_time(name, error);
-    return error ? 0 : static_cast<std::int64_t>(time.time_since_epoch().count());
+// Whether the open data file is still the one, unchanged, that the table was loaded from.
+bool changedSinceLoad(const MaterialTable& table, const DataFile& data) {
+    if (!table.loadedState.known) {
+        return false;
+    }
+    FileError error;
+    const FileStamp now = fileStamp(data.file, error);
+    return error || now != table.loadedState.stamp;
 }
 
 void resetTable(MaterialTable& table) {
@@ -175,7 +179,9 @@ LoadOutcome loadTable(MaterialTable& table) {
     }
     table.count = static_cast<std::int32_t>(whole);
     table.currentIndex = table.count > 0 ? 1 : 0;
-    table.loadedState = {true, length, modifiedTimeOf(name)};
+    FileError unstamped;
+    table.loadedState.stamp = fileStamp(data.file, unstamped);
+    table.loadedState.known = !unstamped;
     closeDataFile(data);
     return {};
 }
@@ -212,9 +218,7 @@ SaveOutcome saveTable(MaterialTable& table) {
         } else if (present && !data.file.writable) {
             closeDataFile(data);
             outcome = divert(pieces, name, cannot + ": the file is read-only.");
-        } else if (present && table.loadedState.known &&
-                   (fileLength(data.file, error) != table.loadedState.length ||
-                    modifiedTimeOf(name) != table.loadedState.modifiedTime)) {
+        } else if (present && changedSinceLoad(table, data)) {
             closeDataFile(data);
             outcome = divert(pieces, name,
                              inQuotes(name) +

@@ -27,6 +27,20 @@ struct OpenFile {
 // On failure the result's native handle is -1 and error holds why.
 OpenFile openUnshared(const std::string& path, FileError& error);
 std::int64_t fileLength(const OpenFile& file, FileError& error);
+
+// What tells one state of a file from another. A program can set a file's modification time
+// back (cp -p, rsync -t, touch -r), but not its change time, which the system sets at every
+// change of the contents or the attributes; and a file renamed into the place of another is
+// another file.
+struct FileStamp {
+    std::uint64_t device = 0;     // POSIX st_dev; Windows the volume serial number
+    std::uint64_t fileNumber = 0; // POSIX st_ino; Windows the file index
+    std::int64_t length = 0;
+    std::int64_t modifiedTime = 0; // nanoseconds since 1970
+    std::int64_t changeTime = 0;   // nanoseconds since 1970: POSIX st_ctim; Windows ChangeTime
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+FileStamp fileStamp(const OpenFile& file, FileError& error);
 // Reads up to size bytes at offset; returns the bytes read (fewer at the end of the file).
 std::size_t readAt(const OpenFile& file, std::int64_t offset, void* buffer, std::size_t size,
                    FileError& error);

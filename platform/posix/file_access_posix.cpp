@@ -218,6 +218,19 @@ std::int64_t fileLength(const OpenFile& file, FileError& error) {
     return status.st_size;
 }
 
+FileStamp fileStamp(const OpenFile& file, FileError& error) {
+    struct stat status {};
+    if (fstat(descriptor(file), &status) != 0) {
+        fail(error, errno);
+        return {};
+    }
+    auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+}
+
 std::size_t readAt(const OpenFile& file, std::int64_t offset, void* buffer, std::size_t size,
                    FileError& error) {
     std::size_t done = 0;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <pwd.h>
@@ -241,6 +244,27 @@ TEST(SaveFailure, AFileChangedByAnotherProgramSinceTheLoadIsNotOverwritten) {
          [](const fs::path& file) {
              writeFileBytes(file.string() + ".new", recordsNamed({"Gold", "Tin"}));
              fs::rename(file.string() + ".new", file);
+         }},
+        // What cp -p and rsync -t do: another file of the same length, with the old time.
+        {"replaced by a file of the same length and time",
+         [](const fs::path& file) {
+             const auto time = fs::last_write_time(file);
+             writeFileBytes(file.string() + ".new", recordsNamed({"Lead"}));
+             fs::last_write_time(file.string() + ".new", time);
+             fs::rename(file.string() + ".new", file);
+         }},
+        // An editor that rewrites the file in place, then touch -r.
+        {"rewritten in place, the time set back",
+         [](const fs::path& file) {
+             const auto time = fs::last_write_time(file);
+             // The system stamps changes with a clock of a few milliseconds' grain: let it
+             // move on from the load's change time.
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             std::FILE* inPlace = std::fopen(file.c_str(), "r+b");
+             const std::string lead = recordsNamed({"Lead"});
+             std::fwrite(lead.data(), 1, lead.size(), inPlace);
+             std::fclose(inPlace);
+             fs::last_write_time(file, time);
          }},
     };
     for (const ChangeCase& c : cases) {
