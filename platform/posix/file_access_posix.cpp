@@ -164,10 +164,19 @@ bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error) {
 
 OpenFile openUnshared(const std::string& path, FileError& error) {
     OpenFile file;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Opening a pipe for reading waits for a writer, and opening a device may act on it (a tape
+    // rewinds): only a regular file is opened at all. O_NONBLOCK covers a file swapped for one
+    // of those between the look and the open; it means nothing to a regular file.
+    struct stat before {};
+    if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        error.reason = "it is not a regular file";
+        return file;
+    }
+    constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
     file.writable = true;
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = open(path.c_str(), O_RDONLY | kOpenFlags);
         file.writable = false;
     }
     if (fd < 0) {

@@ -184,6 +184,59 @@ TEST(SaveFailure, AFileUnreadableAtStartIsNeverOverwritten) {
     EXPECT_EQ(readFileBytes(folder / "VELSTROM-unsaved-2.DAT"), recordsNamed({"Added"}));
 }
 
+// A pipe or a device under the data file's name: the start never waits on it (a pipe that
+// this user may only read would wait for a writer for ever), the user is told as for any
+// unreadable file, and it is never replaced.
+TEST(SaveFailure, ADataFileThatIsAPipeOrADeviceNeitherBlocksTheStartNorIsReplaced) {
+    struct Case {
+        const char* what;
+        void (*make)();
+    };
+    const Case cases[] = {
+        {"a pipe this user may only read", [] { mkfifo("VELSTROM.DAT", 0444); }},
+        {"a pipe this user may write", [] { mkfifo("VELSTROM.DAT", 0666); }},
+        {"a link to a device", [] { fs::create_symlink("/dev/zero", "VELSTROM.DAT"); }},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        c.make();
+        const bool isPipe = fs::is_fifo(fs::symlink_status(folder / "VELSTROM.DAT"));
+        chmod(folder.path().c_str(), 0777);
+        const auto result = runInChild([] {
+            // A start that blocks ends here instead of hanging the test.
+            alarm(10);
+            // An administrator may open the pipe for writing, which does not wait; an ordinary
+            // user may not.
+            if (geteuid() == 0) {
+                const passwd* nobody = getpwnam("nobody");
+                if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
+                    return std::string("cannot become an ordinary user");
+                }
+            }
+            MaterialTable table;
+            LoadOutcome loaded;
+            loadAndAdd(table, &loaded);
+            return std::string(loaded.readWhole ? "whole" : "unread") + "|" +
+                   std::to_string(table.count) + "|" + loaded.message + "|" +
+                   describe(saveTable(table));
+        });
+        ASSERT_TRUE(result.exitedNormally) << c.what << ": the start blocked";
+        const std::string& out = result.output;
+        EXPECT_EQ(field(out, 0), "unread") << c.what << ": " << out;
+        EXPECT_EQ(field(out, 1), "1") << c.what;
+        EXPECT_EQ(field(out, 2),
+                  "Velstrom could not read the data file \"VELSTROM.DAT\": it is not a regular "
+                  "file.\n\nThe program starts with no records. \"VELSTROM.DAT\" is left as it "
+                  "is; changes you make will be saved to \"VELSTROM-unsaved-1.DAT\".")
+            << c.what;
+        EXPECT_EQ(field(out, 5), "VELSTROM-unsaved-1.DAT") << c.what;
+        EXPECT_EQ(readFileBytes(folder / "VELSTROM-unsaved-1.DAT"), recordsNamed({"Added"}))
+            << c.what;
+        EXPECT_EQ(fs::is_fifo(fs::symlink_status(folder / "VELSTROM.DAT")), isPipe) << c.what;
+        EXPECT_EQ(fs::is_symlink(folder / "VELSTROM.DAT"), !isPipe) << c.what;
+    }
+}
+
 TEST(SaveFailure, AFileHeldByAnotherProgramIsLeftAlone) {
     TempFolder folder;
     const std::string old = recordsNamed({"Zinc", "Iron"});
