@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "data/abandoned_saves.h"
 #include "data/data_file.h"
 #include "data/material_table.h"
 #include "platform/file_access.h"
@@ -150,6 +151,7 @@ std::string unusedSideFileName() {
 
 LoadOutcome loadTable(MaterialTable& table) {
     resetTable(table);
+    removeAbandonedSaves();
     const std::string name = dataFileName(kDataFileReadName);
     table.dataFile = name;
     const bool existed = entryExists(name);

@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velstrom {
 
@@ -57,6 +60,16 @@ struct ByteRange {
     const void* data;
     std::size_t size;
 };
+
+// replaceFileAtomically writes into a temporary file beside its target whose name tells the
+// target and the process writing it. A temporary file whose process has ended is what a save
+// that never finished left behind (the process was killed, the machine stopped), up to the
+// size of the file it was to replace. Removes from folder those whose target's name isOurs
+// accepts; a temporary file whose process still runs, that another user owns, or that is not
+// named as replaceFileAtomically names its files, is never touched. Returns the names removed.
+std::vector<std::string>
+removeAbandonedTemporaries(const std::string& folder,
+                           const std::function<bool(std::string_view target)>& isOurs);
 
 // What replaceFileAtomically does when path is a symbolic link.
 enum class LinkHandling {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -70,36 +71,84 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// Temporary files are named "<name>.saving-<pid>-<n>". One left behind by a process that was
-// killed mid-save belongs to nobody; it is removed the next time the same file is replaced.
+// Temporary files are named "<name>.saving-<pid>-<n>", so that the process writing one can be
+// read back from its name. One left behind by a process that was killed mid-save belongs to
+// nobody; it is removed at the next start and the next time the same file is replaced.
 constexpr std::string_view kSavingMark = ".saving-";
 
-void removeLeftovers(const std::string& folder, const std::string& base) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) {
-        return;
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct TemporaryName {
+    std::string_view target;
+    pid_t writer = 0;
+};
+
+// The target and the writing process of a temporary file's name; writer 0 for any other name.
+TemporaryName parseTemporaryName(std::string_view name) {
+    const std::size_t mark = name.rfind(kSavingMark);
+    if (mark == std::string_view::npos || mark == 0) {
+        return {};
     }
-    const std::string prefix = base + std::string(kSavingMark);
+    const std::string_view rest = name.substr(mark + kSavingMark.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash)) ||
+        !allDigits(rest.substr(dash + 1))) {
+        return {};
+    }
+    const long long pid = std::stoll(std::string(rest.substr(0, dash)));
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) {
+        return {};
+    }
+    return {name.substr(0, mark), static_cast<pid_t>(pid)};
+}
+
+bool processHasEnded(pid_t pid) {
+    // EPERM: it runs, as another user.
+    return pid != getpid() && kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+} // namespace
+
+std::vector<std::string>
+removeAbandonedTemporaries(const std::string& folder,
+                           const std::function<bool(std::string_view target)>& isOurs) {
+    std::vector<std::string> removed;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) {
+        return removed;
+    }
     std::vector<std::string> stale;
     while (const dirent* entry = readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.substr(0, prefix.size()) != prefix) {
+        const TemporaryName parsed = parseTemporaryName(name);
+        if (parsed.writer == 0 || !isOurs(parsed.target)) {
             continue;
         }
-        const std::string rest(name.substr(prefix.size()));
-        char* end = nullptr;
-        const long pid = std::strtol(rest.c_str(), &end, 10);
-        if (pid <= 0 || end == rest.c_str() || *end != '-') {
+        struct stat status {};
+        if (lstat(joinPath(folder, std::string(name)).c_str(), &status) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_uid != geteuid()) {
             continue;
         }
-        if (kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) {
+        if (processHasEnded(parsed.writer)) {
             stale.emplace_back(name);
         }
     }
     closedir(dir);
     for (const std::string& name : stale) {
-        unlink(joinPath(folder, name).c_str());
+        if (unlink(joinPath(folder, name).c_str()) == 0) {
+            removed.push_back(name);
+        }
     }
+    return removed;
+}
+
+namespace {
+
+void removeLeftovers(const std::string& folder, const std::string& base) {
+    removeAbandonedTemporaries(folder, [&](std::string_view target) { return target == base; });
 }
 
 int createTemporary(const std::string& folder, const std::string& base, mode_t mode,

@@ -1,0 +1,64 @@
+#include "data/abandoned_saves.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "data/data_file.h"
+#include "data/material_table.h"
+#include "platform/file_access.h"
+
+namespace velstrom {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return upperAscii(x) == upperAscii(y);
+           });
+}
+
+// "VELSTROM-unsaved-<n>.DAT" in any letter case, as unusedSideFileName names them.
+bool isSideFileName(std::string_view name) {
+    constexpr std::string_view lead = "VELSTROM-unsaved-";
+    constexpr std::string_view tail = ".DAT";
+    if (name.size() <= lead.size() + tail.size() ||
+        !equalIgnoringCase(name.substr(0, lead.size()), lead) ||
+        !equalIgnoringCase(name.substr(name.size() - tail.size()), tail)) {
+        return false;
+    }
+    const std::string_view number =
+        name.substr(lead.size(), name.size() - lead.size() - tail.size());
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isOurFileName(std::string_view name) {
+    return equalIgnoringCase(name, kDataFileReadName) || isSideFileName(name);
+}
+
+} // namespace
+
+void removeAbandonedSaves() {
+    removeAbandonedTemporaries(".", isOurFileName);
+    // A save through a link writes beside the file the link leads to.
+    const std::string dataFile = dataFileName(kDataFileReadName);
+    std::error_code error;
+    if (fs::is_symlink(dataFile, error)) {
+        const fs::path target = fs::canonical(dataFile, error);
+        if (!error) {
+            const std::string base = target.filename().string();
+            removeAbandonedTemporaries(target.parent_path().string(),
+                                       [&](std::string_view name) { return name == base; });
+        }
+    }
+}
+
+} // namespace velstrom
