@@ -56,7 +56,9 @@ bool appendSlot(MaterialTable& table);
 // Removes the record at currentIndex; the caller ensures 1 <= currentIndex <= count.
 void deleteCurrent(MaterialTable& table);
 
-// The order of slots 1..count (0-based positions) that the table's quicksort gives.
+// The order of slots 1..count (0-based positions) that the table's quicksort gives. A range
+// that the quicksort has split far deeper than any ordinary table needs (an order built against
+// it) is finished by another n log n sort, whose order of equal keys may differ.
 std::vector<std::int32_t> sortedOrder(const MaterialTable& table);
 // Orders slots 1..count by their 128-byte key, as a memory comparison does.
 void sortTable(MaterialTable& table);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -51,6 +52,34 @@ int compareKeys(const MaterialRecord* records, const Entry& a, const Entry& b,
                        kKeySize - kPrefixSize);
 }
 
+struct Range {
+    std::int32_t lo;
+    std::int32_t hi;
+    int depth; // passes of the quicksort that led to this range
+};
+
+// An order built against the quicksort (the middle record always the smallest of its range)
+// makes every pass split off one record: n squared steps, half an hour for a million records
+// at the close. Past this depth a range is finished by a sort that is n log n on any order,
+// introsort's rule. The bound lies well beyond the depths that ordinary tables reach (random
+// keys about 3 log2 n, sorted tables log2 n), so they keep the quicksort's steps and its
+// order of equal keys; only in a table crafted against it may equal keys end in another order.
+int depthBound(std::int32_t count) {
+    int bits = 0;
+    while ((std::int64_t{1} << bits) < count) {
+        ++bits;
+    }
+    return 4 * bits + 16;
+}
+
+void sortWithoutQuicksort(const MaterialRecord* records, std::vector<Entry>& entries,
+                          std::int32_t lo, std::int32_t hi) {
+    std::sort(entries.begin() + lo, entries.begin() + hi + 1,
+              [records](const Entry& a, const Entry& b) {
+                  return compareKeys(records, a, b, keyOf(records, b.position)) < 0;
+              });
+}
+
 } // namespace
 
 // The table's quicksort, step for step, run on small entries instead of whole records: the same
@@ -64,14 +93,19 @@ std::vector<std::int32_t> sortedOrder(const MaterialTable& table) {
     for (std::int32_t k = 0; k < count; ++k) {
         entries[static_cast<std::size_t>(k)] = {prefixOf(keyOf(records, k)), k};
     }
-    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+    const int bound = depthBound(count);
+    std::vector<Range> ranges;
     if (count >= 2) {
-        ranges.emplace_back(0, count - 1);
+        ranges.push_back({0, count - 1, 0});
     }
     auto at = [&](std::int32_t slot) -> Entry& { return entries[static_cast<std::size_t>(slot)]; };
     while (!ranges.empty()) {
-        const auto [lo, hi] = ranges.back();
+        const auto [lo, hi, depth] = ranges.back();
         ranges.pop_back();
+        if (depth > bound) {
+            sortWithoutQuicksort(records, entries, lo, hi);
+            continue;
+        }
         Key pivotKey;
         const Entry& middle = at(lo + (hi - lo) / 2);
         std::memcpy(pivotKey.data(), keyOf(records, middle.position), kKeySize);
@@ -97,14 +131,14 @@ std::vector<std::int32_t> sortedOrder(const MaterialTable& table) {
         const bool left = lo < j;
         const bool right = i < hi;
         if (left && right && (j - lo) < (hi - i)) {
-            ranges.emplace_back(i, hi);
-            ranges.emplace_back(lo, j);
+            ranges.push_back({i, hi, depth + 1});
+            ranges.push_back({lo, j, depth + 1});
         } else {
             if (left) {
-                ranges.emplace_back(lo, j);
+                ranges.push_back({lo, j, depth + 1});
             }
             if (right) {
-                ranges.emplace_back(i, hi);
+                ranges.push_back({i, hi, depth + 1});
             }
         }
     }

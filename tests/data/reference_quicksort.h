@@ -10,8 +10,12 @@
 
 namespace velstrom::testing {
 
-inline void referenceSort(std::vector<MaterialRecord>& slots, int lo, int hi) {
-    auto less = [](const MaterialRecord& a, const MaterialRecord& b) {
+inline void referenceSort(std::vector<MaterialRecord>& slots, int lo, int hi,
+                          long long* comparisons = nullptr) {
+    auto less = [comparisons](const MaterialRecord& a, const MaterialRecord& b) {
+        if (comparisons) {
+            ++*comparisons;
+        }
         return std::memcmp(&a, &b, kKeySize) < 0;
     };
     const MaterialRecord pivot = slots[static_cast<std::size_t>(lo + (hi - lo) / 2)];
@@ -33,10 +37,10 @@ inline void referenceSort(std::vector<MaterialRecord>& slots, int lo, int hi) {
         }
     }
     if (lo < j) {
-        referenceSort(slots, lo, j);
+        referenceSort(slots, lo, j, comparisons);
     }
     if (i < hi) {
-        referenceSort(slots, i, hi);
+        referenceSort(slots, i, hi, comparisons);
     }
 }
 
@@ -45,6 +49,15 @@ inline std::vector<MaterialRecord> referenceSorted(std::vector<MaterialRecord> s
         referenceSort(slots, 0, static_cast<int>(slots.size()) - 1);
     }
     return slots;
+}
+
+// The comparisons that the steps as written make on these records.
+inline long long referenceComparisons(std::vector<MaterialRecord> slots) {
+    long long comparisons = 0;
+    if (slots.size() >= 2) {
+        referenceSort(slots, 0, static_cast<int>(slots.size()) - 1, &comparisons);
+    }
+    return comparisons;
 }
 
 } // namespace velstrom::testing
