@@ -48,6 +48,11 @@ bool isOurFileName(std::string_view name) {
 
 void removeAbandonedSaves() {
     removeAbandonedTemporaries(".", isOurFileName);
+    // Where nothing beside the data file could be written, the side files go to the user's own
+    // folder.
+    if (const std::string own = userDocumentsFolder(); !own.empty()) {
+        removeAbandonedTemporaries(own, isSideFileName);
+    }
     // A save through a link writes beside the file the link leads to.
     const std::string dataFile = dataFileName(kDataFileReadName);
     std::error_code error;

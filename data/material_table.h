@@ -64,7 +64,9 @@ std::vector<std::int32_t> sortedOrder(const MaterialTable& table);
 void sortTable(MaterialTable& table);
 
 struct SaveOutcome {
-    // The changed table is on disk, whole, in savedTo (the data file or a file beside it).
+    // The changed table is on disk, whole, in savedTo (the data file, a file beside it, or one
+    // in the user's home folder). When failed and not written, nothing holds the changes but
+    // the table in memory: a save may be tried again.
     bool written = false;
     // The data file does not hold the changes (refused, failed, or written elsewhere so as not
     // to overwrite records this run never read): the user must be told, with message.

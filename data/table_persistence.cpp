@@ -53,12 +53,29 @@ LoadOutcome unreadable(MaterialTable& table, const std::string& name, const std:
                        inQuotes(table.saveTarget) + "."};
 }
 
-// Claims a side file by creating it empty, so that two copies of the program never pick the
-// same one; the replace that follows fills it.
-std::string claimSideFile(const std::string& preferred) {
+// A name in folder; in the working folder ("") names carry no folder, as the messages show them.
+std::string inFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : (fs::path(folder) / name).string();
+}
+
+// "VELSTROM-unsaved-1.DAT", counting up to the first that does not exist in folder in any
+// letter case.
+std::string unusedSideFileNameIn(const std::string& folder) {
+    for (int n = 1;; ++n) {
+        const std::string name = "VELSTROM-unsaved-" + std::to_string(n) + ".DAT";
+        const std::string existing = findNameIgnoringCase(folder.empty() ? "." : folder, name);
+        if (!entryExists(inFolder(folder, existing))) {
+            return inFolder(folder, name);
+        }
+    }
+}
+
+// Claims a side file in folder by creating it empty, so that two copies of the program never
+// pick the same one; the replace that follows fills it.
+std::string claimSideFile(const std::string& folder, const std::string& preferred) {
     std::string name = preferred;
     if (name.empty() || entryExists(dataFileName(name))) {
-        name = unusedSideFileName();
+        name = unusedSideFileNameIn(folder);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (std::FILE* created = std::fopen(name.c_str(), "wbx")) {
@@ -68,7 +85,7 @@ std::string claimSideFile(const std::string& preferred) {
         if (!entryExists(name)) {
             return {}; // not a race with another copy: the folder refuses new files
         }
-        name = unusedSideFileName();
+        name = unusedSideFileNameIn(folder);
     }
     return {};
 }
@@ -96,11 +113,14 @@ struct SideSave {
     std::string failure; // empty when written
 };
 
-SideSave saveToSideFile(const std::vector<ByteRange>& pieces, const std::string& preferred) {
+// The changes into a side file in folder ("" for the working folder); preferred is a name
+// there to use if it is still free.
+SideSave saveToSideFile(const std::string& folder, const std::vector<ByteRange>& pieces,
+                        const std::string& preferred) {
     SideSave side;
-    side.name = claimSideFile(preferred);
+    side.name = claimSideFile(folder, preferred);
     if (side.name.empty()) {
-        side.name = preferred.empty() ? unusedSideFileName() : preferred;
+        side.name = preferred.empty() ? unusedSideFileNameIn(folder) : preferred;
         FileError error;
         // Only to learn why the folder refuses the file.
         if (!replaceFileAtomically(side.name, pieces, error)) {
@@ -116,37 +136,51 @@ SideSave saveToSideFile(const std::vector<ByteRange>& pieces, const std::string&
     return side;
 }
 
+// Where nothing beside the data file can be written (a read-only folder, a full disk), the
+// user's own folder may still take the changes.
+SideSave saveToUsersFolder(const std::vector<ByteRange>& pieces) {
+    const std::string folder = userDocumentsFolder();
+    if (folder.empty()) {
+        return {{}, "there is none"};
+    }
+    return saveToSideFile(folder, pieces, {});
+}
+
 // The data file could not take the changes, for the reason `lead` gives; they go to a side file
-// instead, and the message says where, or that they could not be saved at all.
+// beside it, or else into the user's own folder, and the message says where. Where neither
+// takes them, nothing is written and the message says why: the caller may try again.
 SaveOutcome divert(const std::vector<ByteRange>& pieces, const std::string& dataFile,
                    const std::string& lead, const std::string& preferred = {}) {
     SaveOutcome outcome;
     outcome.failed = true;
-    const SideSave side = saveToSideFile(pieces, preferred);
-    if (side.failure.empty()) {
+    const std::string leftAlone = lead + " " + inQuotes(dataFile) + " is left as it was";
+    const SideSave beside = saveToSideFile({}, pieces, preferred);
+    if (beside.failure.empty()) {
         outcome.written = true;
-        outcome.savedTo = side.name;
-        outcome.message = lead + " " + inQuotes(dataFile) +
-                          " is left as it was; your changes were saved to " + inQuotes(side.name) +
-                          ".";
-    } else {
-        outcome.message = lead + " " + inQuotes(dataFile) +
-                          " is left as it was. Your changes could not be saved to " +
-                          inQuotes(side.name) + " instead (" + side.failure +
-                          "), so they are lost.";
+        outcome.savedTo = beside.name;
+        outcome.message = leftAlone + "; your changes were saved to " + inQuotes(beside.name) + ".";
+        return outcome;
     }
+    const SideSave own = saveToUsersFolder(pieces);
+    if (own.failure.empty()) {
+        outcome.written = true;
+        outcome.savedTo = own.name;
+        outcome.message = leftAlone + ". Nothing could be written beside it (" + beside.failure +
+                          "), so your changes were saved to " + inQuotes(own.name) + " instead.";
+        return outcome;
+    }
+    const std::string ownFolder =
+        own.name.empty() ? "into a home folder" : "to " + inQuotes(own.name);
+    outcome.message = leftAlone + ". Your changes could not be saved to " + inQuotes(beside.name) +
+                      " instead (" + beside.failure + ") nor " + ownFolder + " (" + own.failure +
+                      ").";
     return outcome;
 }
 
 } // namespace
 
 std::string unusedSideFileName() {
-    for (int n = 1;; ++n) {
-        const std::string name = "VELSTROM-unsaved-" + std::to_string(n) + ".DAT";
-        if (!entryExists(dataFileName(name))) {
-            return name;
-        }
-    }
+    return unusedSideFileNameIn({});
 }
 
 LoadOutcome loadTable(MaterialTable& table) {

@@ -52,6 +52,12 @@ bool writeAt(const OpenFile& file, std::int64_t offset, const void* data, std::s
 bool cutAt(const OpenFile& file, std::int64_t length, FileError& error);
 void closeFile(OpenFile& file);
 
+// The folder of the user's own files, where the program keeps what it cannot write where it
+// belongs (changes that no file beside the data file could take). POSIX: the home folder,
+// $HOME or else the user's entry in the password database. Windows: the user's Documents
+// folder, or else the profile folder. Empty when there is none.
+std::string userDocumentsFolder();
+
 // The name of an existing entry in directory that equals name ignoring letter case (the exact
 // name first); name itself where there is none.
 std::string findNameIgnoringCase(const std::string& directory, const std::string& name);

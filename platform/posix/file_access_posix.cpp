@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -351,6 +352,16 @@ void closeFile(OpenFile& file) {
     }
     file.native = -1;
     file.writable = false;
+}
+
+std::string userDocumentsFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        return home;
+    }
+    if (const passwd* user = getpwuid(geteuid()); user && user->pw_dir && *user->pw_dir == '/') {
+        return user->pw_dir;
+    }
+    return {};
 }
 
 std::string findNameIgnoringCase(const std::string& directory, const std::string& name) {

@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::dataFileBytes;
 using testing::folderEntries;
+using testing::HomeFolderAt;
 using testing::makeRecord;
 using testing::OtherOpener;
 using testing::readFileBytes;
@@ -79,6 +80,9 @@ TEST(SaveFailure, AWriteCutShortLeavesTheOldFileWholeAndSaysWhy) {
     }
     const std::string old = recordsNamed(names);
     writeFileBytes(folder / "VELSTROM.DAT", old);
+    fs::create_directory(folder / "home");
+    chmod((folder / "home").c_str(), 0555);
+    HomeFolderAt home(folder / "home");
     // The file may grow no further than 64 KiB in the child: the save fails part-way through.
     const auto result = runInChild([] {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -94,9 +98,12 @@ TEST(SaveFailure, AWriteCutShortLeavesTheOldFileWholeAndSaysWhy) {
     EXPECT_EQ(field(result.output, 3),
               "Velstrom could not save your changes to \"VELSTROM.DAT\": file too large. "
               "\"VELSTROM.DAT\" is left as it was. Your changes could not be saved to "
-              "\"VELSTROM-unsaved-1.DAT\" instead (file too large), so they are lost.");
+              "\"VELSTROM-unsaved-1.DAT\" instead (file too large) nor to \"" +
+                  (folder / "home" / "VELSTROM-unsaved-1.DAT").string() +
+                  "\" (the folder is read-only).");
     EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), old);
-    EXPECT_EQ(folderEntries(folder.path()), Names{"VELSTROM.DAT"});
+    EXPECT_EQ(folderEntries(folder.path()), (Names{"VELSTROM.DAT", "home"}));
+    EXPECT_TRUE(folderEntries(folder / "home").empty());
 }
 
 TEST(SaveFailure, AReadOnlyFileIsNeverReplacedAndTheChangesGoBesideIt) {
@@ -122,23 +129,46 @@ TEST(SaveFailure, AReadOnlyFileIsNeverReplacedAndTheChangesGoBesideIt) {
     EXPECT_EQ(folderEntries(folder.path()), (Names{"VELSTROM-unsaved-1.DAT", "VELSTROM.DAT"}));
 }
 
-TEST(SaveFailure, AReadOnlyFolderKeepsTheOldFileAndTheUserIsTold) {
-    TempFolder folder;
-    const std::string old = recordsNamed({"Zinc"});
-    writeFileBytes(folder / "VELSTROM.DAT", old);
-    MaterialTable table;
-    loadAndAdd(table);
-    chmod(folder.path().c_str(), 0555);
-    const SaveOutcome outcome = saveTable(table);
-    chmod(folder.path().c_str(), 0755);
-    EXPECT_TRUE(outcome.failed);
-    EXPECT_FALSE(outcome.written);
-    EXPECT_EQ(outcome.message,
-              "Velstrom could not save your changes to \"VELSTROM.DAT\": the folder is "
-              "read-only. \"VELSTROM.DAT\" is left as it was. Your changes could not be saved to "
-              "\"VELSTROM-unsaved-1.DAT\" instead (the folder is read-only), so they are lost.");
-    EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), old);
-    EXPECT_EQ(folderEntries(folder.path()), Names{"VELSTROM.DAT"});
+// Nothing can be written beside the data file: the changes go to the user's home folder, and
+// where that refuses them too, nothing is written and the message says why.
+TEST(SaveFailure, AReadOnlyFolderSendsTheChangesToTheHomeFolder) {
+    for (const bool homeWritable : {true, false}) {
+        TempFolder folder;
+        const std::string old = recordsNamed({"Zinc"});
+        writeFileBytes(folder / "VELSTROM.DAT", old);
+        HomeFolderAt home(folder / "home");
+        const std::string inHome = (folder / "home" / "VELSTROM-unsaved-1.DAT").string();
+        if (!homeWritable) {
+            chmod((folder / "home").c_str(), 0555);
+        }
+        MaterialTable table;
+        loadAndAdd(table);
+        chmod(folder.path().c_str(), 0555);
+        const SaveOutcome outcome = saveTable(table);
+        chmod(folder.path().c_str(), 0755);
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_EQ(outcome.written, homeWritable);
+        const std::string lead =
+            "Velstrom could not save your changes to \"VELSTROM.DAT\": the folder is read-only. "
+            "\"VELSTROM.DAT\" is left as it was. ";
+        if (homeWritable) {
+            EXPECT_EQ(outcome.savedTo, inHome);
+            EXPECT_EQ(outcome.message, lead +
+                                           "Nothing could be written beside it (the folder is "
+                                           "read-only), so your changes were saved to \"" +
+                                           inHome + "\" instead.");
+            EXPECT_EQ(readFileBytes(inHome), recordsNamed({"Added", "Zinc"}));
+        } else {
+            EXPECT_EQ(outcome.message, lead +
+                                           "Your changes could not be saved to "
+                                           "\"VELSTROM-unsaved-1.DAT\" instead (the folder is "
+                                           "read-only) nor to \"" +
+                                           inHome + "\" (the folder is read-only).");
+            EXPECT_TRUE(folderEntries(folder / "home").empty());
+        }
+        EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), old);
+        EXPECT_EQ(folderEntries(folder.path()), (Names{"VELSTROM.DAT", "home"}));
+    }
 }
 
 TEST(SaveFailure, AFileUnreadableAtStartIsNeverOverwritten) {

@@ -23,6 +23,20 @@ class TempFolder {
     std::filesystem::path previous_;
 };
 
+// Points HOME at folder while it lives, so that what the program keeps in the user's home
+// folder lands in the test's folder, never in the real one.
+class HomeFolderAt {
+  public:
+    explicit HomeFolderAt(const std::filesystem::path& folder);
+    ~HomeFolderAt();
+    HomeFolderAt(const HomeFolderAt&) = delete;
+    HomeFolderAt& operator=(const HomeFolderAt&) = delete;
+
+  private:
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
 std::string readFileBytes(const std::filesystem::path& file);
 void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
 // A fixture file from tests/<area>/fixtures.
