@@ -1,5 +1,7 @@
 #include "app/run_program.h"
 
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "data/material_table.h"
@@ -10,6 +12,31 @@
 #include "ui/program_state.h"
 
 namespace velstrom {
+
+namespace {
+
+constexpr std::string_view kRetryQuestion =
+    "\n\nChoose Retry to try again (for example after making room on the disk or making the "
+    "folder writable), or Cancel to close Velstrom and lose your changes.";
+
+// Where no file at all could take the changes, they are lost only when the user says so.
+void saveAtExit(MaterialTable& table) {
+    SaveOutcome saved = saveTable(table);
+    while (saved.failed && !saved.written) {
+        const int answer =
+            messageBox(saved.message + std::string(kRetryQuestion),
+                       style::messageRetryCancel | style::messageStopIcon, kProgramCaption);
+        if (answer != kRetryPressed) {
+            return;
+        }
+        saved = saveTable(table);
+    }
+    if (saved.failed) {
+        messageBox(saved.message, style::messageStopIcon, kProgramCaption);
+    }
+}
+
+} // namespace
 
 void runProgram() {
     // Every run starts from nothing: no records, no edits, no search text.
@@ -35,10 +62,7 @@ void runProgram() {
     showModal(window, MainWindowHandler, nullptr);
     state.mainWindow = 0;
 
-    const SaveOutcome saved = saveTable(state.table);
-    if (saved.failed) {
-        messageBox(saved.message, style::messageStopIcon, kProgramCaption);
-    }
+    saveAtExit(state.table);
 }
 
 } // namespace velstrom

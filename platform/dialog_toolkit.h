@@ -71,6 +71,7 @@ inline constexpr std::uint32_t extendedToolWindow = 0x80;
 inline constexpr std::uint32_t extendedClientEdge = 0x200;
 
 inline constexpr std::uint32_t messageOk = 0x0;
+inline constexpr std::uint32_t messageRetryCancel = 0x5;
 inline constexpr std::uint32_t messageStopIcon = 0x10;
 inline constexpr std::uint32_t messageTaskModal = 0x2000;
 } // namespace style
@@ -134,6 +135,12 @@ void pumpEvent();
 DialogSize dialogSize(DialogHandle dialog);
 // State 1 shows the dialog normally: restored, raised and active.
 void showState(DialogHandle dialog, int state);
+
+// What messageBox returns for the button pressed, with Win32's values. Esc and the close box
+// give Cancel where the box has one.
+inline constexpr int kOkPressed = 1;
+inline constexpr int kCancelPressed = 2;
+inline constexpr int kRetryPressed = 4;
 
 // A message box with no owner window; returns the button pressed (1 for OK).
 // An empty caption gets the toolkit's default one.

@@ -92,6 +92,11 @@ struct MessageBoxSeen {
 void whenModalDialogAppears(std::function<void(DialogHandle)> answer, int timeoutMs = 5000);
 // The next message box is recorded into *seen (if given) and answered with its OK button.
 void whenMessageBoxAppears(MessageBoxSeen* seen, int timeoutMs = 5000);
+// The next message box is recorded into *seen (if given), then `first` runs (if given) while
+// the box is up, then the button that messageBox returns `pressed` for (kRetryPressed,
+// kCancelPressed...) is clicked.
+void answerNextMessageBox(MessageBoxSeen* seen, int pressed, std::function<void()> first = {},
+                          int timeoutMs = 5000);
 // True if every answer that was set has run; clears the list of those that did not.
 bool allAnswersRan();
 

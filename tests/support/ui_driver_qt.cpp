@@ -4,6 +4,7 @@
 #include "tests/support/ui_driver.h"
 
 #include <deque>
+#include <iterator>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,8 @@ struct Answer {
     bool forMessageBox = false;
     std::function<void(DialogHandle)> modalAnswer;
     MessageBoxSeen* seen = nullptr;
+    int pressed = 0; // a message box's button by its result; 0 for OK or the default one
+    std::function<void()> beforePress;
     std::uint64_t afterSerial = 0;
     int timeoutMs = 0;
     QElapsedTimer clock;
@@ -198,9 +201,27 @@ void answerMessageBox(Answer& answer, const MessageBoxShown& shown) {
         answer.seen->caption = shown.caption;
         answer.seen->style = shown.style;
     }
-    QAbstractButton* ok = shown.box->button(QMessageBox::Ok);
-    if (!ok) {
-        ok = shown.box->defaultButton();
+    if (answer.beforePress) {
+        answer.beforePress();
+    }
+    QAbstractButton* ok = nullptr;
+    if (answer.pressed != 0) {
+        // Win32's button results, as messageBox returns them.
+        constexpr QMessageBox::StandardButton kByResult[] = {
+            QMessageBox::NoButton, QMessageBox::Ok,     QMessageBox::Cancel, QMessageBox::Abort,
+            QMessageBox::Retry,    QMessageBox::Ignore, QMessageBox::Yes,    QMessageBox::No};
+        if (answer.pressed > 0 && answer.pressed < static_cast<int>(std::size(kByResult))) {
+            ok = shown.box->button(kByResult[answer.pressed]);
+        }
+        if (!ok) {
+            ADD_FAILURE() << "the message box has no button for result " << answer.pressed;
+            return;
+        }
+    } else {
+        ok = shown.box->button(QMessageBox::Ok);
+        if (!ok) {
+            ok = shown.box->defaultButton();
+        }
     }
     if (ok) {
         clickAt(ok, ok->rect().center());
@@ -592,6 +613,17 @@ void whenMessageBoxAppears(MessageBoxSeen* seen, int timeoutMs) {
     auto entry = std::make_shared<Answer>();
     entry->forMessageBox = true;
     entry->seen = seen;
+    entry->timeoutMs = timeoutMs;
+    queueAnswer(entry);
+}
+
+void answerNextMessageBox(MessageBoxSeen* seen, int pressed, std::function<void()> first,
+                          int timeoutMs) {
+    auto entry = std::make_shared<Answer>();
+    entry->forMessageBox = true;
+    entry->seen = seen;
+    entry->pressed = pressed;
+    entry->beforePress = std::move(first);
     entry->timeoutMs = timeoutMs;
     queueAnswer(entry);
 }

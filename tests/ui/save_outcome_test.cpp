@@ -53,6 +53,66 @@ TEST(SaveOutcome, AReadOnlyDataFileIsLeftWholeAndTheMessageNamesWhereTheChangesW
     EXPECT_EQ(side.substr(kRecordSize), before);
 }
 
+TEST(SaveOutcome, AReadOnlyFolderSendsTheChangesToTheHomeFolderAndSaysWhere) {
+    TempFolder folder;
+    HomeFolderAt home(folder / "home");
+    const std::string before = dataFileBytes(namedRecords(2));
+    writeDataFile(folder, before);
+
+    MessageBoxSeen atEnd;
+    runProgramWith([&](DialogHandle window) {
+        addRecordNamed(window, "Added");
+        ::chmod(folder.path().c_str(), 0555);
+        whenMessageBoxAppears(&atEnd);
+        clickCloseBox(window);
+    });
+    ::chmod(folder.path().c_str(), 0755);
+
+    const fs::path inHome = folder / "home" / "VELSTROM-unsaved-1.DAT";
+    expectStopMessage(atEnd, {"the folder is read-only", "\"" + inHome.string() + "\""});
+    EXPECT_EQ(readFileBytes(folder / kDataFileReadName), before);
+    EXPECT_EQ(readFileBytes(inHome).size(), 3 * kRecordSize);
+}
+
+// Neither the data file's folder nor the home folder takes the changes: the user is asked, and
+// they are lost only on Cancel.
+TEST(SaveOutcome, WhenNoFileCanTakeTheChangesTheUserRetriesOrLetsThemGo) {
+    for (const int pressed : {kRetryPressed, kCancelPressed}) {
+        TempFolder folder;
+        HomeFolderAt home(folder / "home");
+        ::chmod((folder / "home").c_str(), 0555);
+        const std::string before = dataFileBytes(namedRecords(2));
+        writeDataFile(folder, before);
+
+        MessageBoxSeen asked;
+        runProgramWith([&](DialogHandle window) {
+            addRecordNamed(window, "Added");
+            ::chmod(folder.path().c_str(), 0555);
+            // Before Retry, the user makes the folder writable again.
+            answerNextMessageBox(&asked, pressed, [&] { ::chmod(folder.path().c_str(), 0755); });
+            clickCloseBox(window);
+        });
+        ::chmod(folder.path().c_str(), 0755);
+
+        expectStopMessage(asked, {"could not be saved to \"VELSTROM-unsaved-1.DAT\"",
+                                  "home/VELSTROM-unsaved-1.DAT\" (the folder is read-only)",
+                                  "Choose Retry to try again",
+                                  "Cancel to close Velstrom and "
+                                  "lose your changes"});
+        EXPECT_EQ(asked.style, style::messageRetryCancel | style::messageStopIcon);
+        const std::string after = readFileBytes(folder / kDataFileReadName);
+        if (pressed == kRetryPressed) {
+            ASSERT_EQ(after.size(), 3 * kRecordSize);
+            EXPECT_EQ(after.substr(0, 5), "Added");
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(dataFilesIn(folder).size(), 1u);
+        EXPECT_FALSE(fs::exists(folder / "VELSTROM-unsaved-1.DAT"));
+        EXPECT_TRUE(fs::is_empty(folder / "home"));
+    }
+}
+
 TEST(SaveOutcome, ADataFileThatCannotBeReadIsToldAtStartAndNeverOverwritten) {
     TempFolder folder;
     // A folder under the data file's name: it exists, yet no record can be read from it.
