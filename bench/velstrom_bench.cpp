@@ -30,6 +30,7 @@
 #include "bench/bench_data.h"
 #include "data/material_table.h"
 #include "data/record_search.h"
+#include "tests/data/crafted_order.h"
 
 extern char** environ;
 
@@ -218,7 +219,7 @@ void externalSearch(benchmark::State& state, std::vector<std::string> command, b
 
 // ---- Sort ----
 
-enum class KeyOrder { random, sorted, fewDistinct };
+enum class KeyOrder { random, sorted, fewDistinct, crafted };
 
 void sortOrder(benchmark::State& state, KeyOrder order) {
     const long count = state.range(0);
@@ -232,6 +233,16 @@ void sortOrder(benchmark::State& state, KeyOrder order) {
             velstrom::MaterialRecord& record = table.slots.data()[i];
             velstrom::setField(record, 0, kNames[i % 5]);
             velstrom::setField(record, 1, "");
+        }
+    } else if (order == KeyOrder::crafted) {
+        // An order built against the quicksort, which its depth bound finishes in n log n.
+        const std::vector<int> ranks = velstrom::testing::craftedRanks(static_cast<int>(count));
+        for (long i = 0; i < count; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "Stainless steel, austenitic, grade %09d",
+                          ranks[static_cast<std::size_t>(i)]);
+            velstrom::setField(table.slots.data()[i], 0, name);
+            velstrom::setField(table.slots.data()[i], 1, "");
         }
     }
     for (auto _ : state) {
@@ -409,6 +420,8 @@ void printTable(const MedianCollector& medians) {
         row("Sort order, random keys", n, at("sort/random", n), "-", std::nullopt, "");
         row("Sort order, sorted keys", n, at("sort/sorted", n), "-", std::nullopt, "");
         row("Sort order, 5 distinct keys", n, at("sort/fewDistinct", n), "-", std::nullopt, "");
+        row("Sort order, an order built against the quicksort", n, at("sort/crafted", n), "-",
+            std::nullopt, "");
         row("Sort the records in memory (sortTable), random keys", n, at("sort/sortTable", n), "-",
             std::nullopt, "");
     }
@@ -463,6 +476,7 @@ int main(int argc, char** argv) {
     add("sort/random", [](benchmark::State& s) { sortOrder(s, KeyOrder::random); });
     add("sort/sorted", [](benchmark::State& s) { sortOrder(s, KeyOrder::sorted); });
     add("sort/fewDistinct", [](benchmark::State& s) { sortOrder(s, KeyOrder::fewDistinct); });
+    add("sort/crafted", [](benchmark::State& s) { sortOrder(s, KeyOrder::crafted); });
     add("sort/sortTable", sortRecords);
     add("save/saveTable", saveTable);
     add("save/write", writeFsyncRename);
