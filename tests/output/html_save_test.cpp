@@ -199,13 +199,21 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
+// What the child process runs: this test binary and the fixture it reads, by default where
+// they are.
+struct ChildProgram {
+    std::string binary = fs::read_symlink("/proc/self/exe").string();
+    std::string fixtures = fixturePath("").string();
+};
+
 // Runs the save of Mild Steel again in a child process of this test binary (the case
 // HtmlSaveInChildProcess below), started by a shell command that prepares the folder; returns
 // what the child printed and its exit status.
-std::string runChildSave(const std::string& prefix, const std::string& folder, int& status) {
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string command = prefix + " env VELSTROM_HTML_SAVE_FOLDER='" + folder + "' '" +
-                                self + "' --gtest_filter=HtmlSaveInChildProcess.* 2>&1";
+std::string runChildSave(const std::string& prefix, const std::string& folder, int& status,
+                         const ChildProgram& program = {}) {
+    const std::string command = prefix + " env VELSTROM_HTML_SAVE_FOLDER='" + folder +
+                                "' VELSTROM_TEST_DATA='" + program.fixtures + "' '" +
+                                program.binary + "' --gtest_filter=HtmlSaveInChildProcess.* 2>&1";
     std::string output;
     std::FILE* child = popen(command.c_str(), "r");
     if (!child) {
@@ -224,12 +232,61 @@ bool commandExists(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// A copy of this test binary and of the fixture it reads in a fresh folder that every user may
+// enter: the checkout may lie in a folder that only its owner may enter (root's home folder).
+class CopyForAnotherUser {
+  public:
+    CopyForAnotherUser() {
+        std::string pattern = (fs::temp_directory_path() / "velstrom-other-user-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            return;
+        }
+        folder_ = pattern;
+        std::error_code error;
+        fs::permissions(folder_,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                        error);
+        fs::create_directory(folder_ / "fixtures", error);
+        fs::copy_file(fs::read_symlink("/proc/self/exe"), folder_ / "output_tests", error);
+        fs::copy_file(fixturePath("html_mild_steel.rec"),
+                      folder_ / "fixtures" / "html_mild_steel.rec", error);
+        program_.binary = (folder_ / "output_tests").string();
+        program_.fixtures = (folder_ / "fixtures").string();
+        copied_ = !error;
+    }
+    ~CopyForAnotherUser() {
+        std::error_code ignored;
+        if (!folder_.empty()) {
+            fs::remove_all(folder_, ignored);
+        }
+    }
+    CopyForAnotherUser(const CopyForAnotherUser&) = delete;
+    CopyForAnotherUser& operator=(const CopyForAnotherUser&) = delete;
+
+    bool copied() const { return copied_; }
+    const fs::path& folder() const { return folder_; }
+    const ChildProgram& program() const { return program_; }
+
+  private:
+    fs::path folder_;
+    ChildProgram program_;
+    bool copied_ = false;
+};
+
 // Saving as a user other than the folder's and the file's owner: the system's own refusal of a
 // folder this user may not write to, and another's page in a folder open to all, which a rename
 // would replace although this user may not write to the file.
 TEST(HtmlSave, RespectsWhatTheSystemLetsThisUserWrite) {
     if (geteuid() != 0 || !commandExists("setpriv")) {
         GTEST_SKIP() << "needs root and setpriv (util-linux) to save as another user";
+    }
+    const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    const CopyForAnotherUser copy;
+    ASSERT_TRUE(copy.copied()) << "cannot copy the test binary to " << copy.folder();
+    if (std::system((asNobody + " test -x '" + copy.program().binary + "'").c_str()) != 0) {
+        GTEST_SKIP() << "user 65534 cannot reach the temporary folder " << copy.folder()
+                     << " (set TMPDIR to a folder every user may enter)";
     }
     using P = fs::perms;
     struct Case {
@@ -249,8 +306,8 @@ TEST(HtmlSave, RespectsWhatTheSystemLetsThisUserWrite) {
         }
         fs::permissions(folder.path(), c.folder);
         int status = 0;
-        const std::string output = runChildSave(
-            "setpriv --reuid=65534 --regid=65534 --clear-groups", folder.path().string(), status);
+        const std::string output =
+            runChildSave(asNobody, folder.path().string(), status, copy.program());
         EXPECT_EQ(status, 0) << output;
         EXPECT_NE(lowerCase(output).find(c.printed), std::string::npos) << output;
     }
