@@ -308,6 +308,9 @@ TEST_F(MainWindowTest, ADataFileThatCannotBeReadIsReportedBeforeTheWindowOpens) 
 
 TEST_F(MainWindowTest, ASaveThatFailsAtExitIsReported) {
     writeDataFile(folder, dataFileBytes(namedRecords(1)));
+    // The changes then go to the home folder: one of the test's own, beside its folder.
+    const std::filesystem::path homeFolder = folder.path().string() + "-home";
+    HomeFolderAt home(homeFolder);
     MessageBoxSeen seen;
     runProgramWith([&](DialogHandle window) {
         typeText(window, 113, " changed");
@@ -316,9 +319,12 @@ TEST_F(MainWindowTest, ASaveThatFailsAtExitIsReported) {
         std::filesystem::remove_all(folder.path());
         whenMessageBoxAppears(&seen);
     });
-    EXPECT_FALSE(seen.text.empty());
+    const std::filesystem::path inHome = homeFolder / "VELSTROM-unsaved-1.DAT";
+    EXPECT_NE(seen.text.find(inHome.string()), std::string::npos) << seen.text;
     EXPECT_EQ(seen.caption, "Velstrom - Korvathen");
     EXPECT_EQ(seen.style & 0xF0u, style::messageStopIcon);
+    EXPECT_EQ(readFileBytes(inHome).size(), kRecordSize);
+    std::filesystem::remove_all(homeFolder);
 }
 
 } // namespace
