@@ -26,7 +26,9 @@ struct OpenFile {
 };
 
 // Opens the file for reading and writing, creating it if missing, with no sharing: no other
-// opener may hold it meanwhile. If writing is refused, opens it for reading only.
+// opener may hold it meanwhile. If writing is refused, opens it for reading only. Anything but a
+// regular file (a pipe, a device, a folder) is refused with "it is not a regular file" and
+// never waited on: opening a pipe for reading would wait for a writer.
 // On failure the result's native handle is -1 and error holds why.
 OpenFile openUnshared(const std::string& path, FileError& error);
 std::int64_t fileLength(const OpenFile& file, FileError& error);
@@ -43,6 +45,8 @@ struct FileStamp {
     std::int64_t changeTime = 0;   // nanoseconds since 1970: POSIX st_ctim; Windows ChangeTime
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
+// Windows: GetFileInformationByHandle gives the volume serial number, the file index and the
+// length; GetFileInformationByHandleEx(FileBasicInfo) the last write and change times.
 FileStamp fileStamp(const OpenFile& file, FileError& error);
 // Reads up to size bytes at offset; returns the bytes read (fewer at the end of the file).
 std::size_t readAt(const OpenFile& file, std::int64_t offset, void* buffer, std::size_t size,
@@ -73,6 +77,7 @@ struct ByteRange {
 // size of the file it was to replace. Removes from folder those whose target's name isOurs
 // accepts; a temporary file whose process still runs, that another user owns, or that is not
 // named as replaceFileAtomically names its files, is never touched. Returns the names removed.
+// (Windows: the same names, the process asked for with OpenProcess and GetExitCodeProcess.)
 std::vector<std::string>
 removeAbandonedTemporaries(const std::string& folder,
                            const std::function<bool(std::string_view target)>& isOurs);
