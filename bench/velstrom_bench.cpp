@@ -25,11 +25,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_data.h"
 #include "data/material_table.h"
 #include "data/record_search.h"
+#include "data/worker_threads.h"
 #include "tests/data/crafted_order.h"
 
 extern char** environ;
@@ -111,6 +113,14 @@ void setSizeCounters(benchmark::State& state, long count) {
     state.counters["records"] = static_cast<double>(count);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * count *
                             static_cast<std::int64_t>(velstrom::kRecordSize));
+}
+
+// The benchmark's body on the one-thread path, the way the program ran before it shared the
+// load and the search among threads.
+template <void (*body)(benchmark::State&)> void onOneThread(benchmark::State& state) {
+    velstrom::limitWorkerThreads(1);
+    body(state);
+    velstrom::limitWorkerThreads(0);
 }
 
 // ---- Load ----
@@ -384,26 +394,48 @@ std::string ratio(std::optional<double> ours, std::optional<double> peer) {
     return text;
 }
 
+// A goal that only a machine of enough cores can reach; on a smaller one the table says so.
+std::string goalForCores(const char* goal, int coresNeeded) {
+    const int cores = velstrom::workerThreads();
+    if (cores >= coresNeeded) {
+        return goal;
+    }
+    return std::string(goal) + " with " + std::to_string(coresNeeded) + " threads (" +
+           std::to_string(cores) + " here: no goal)";
+}
+
 void printTable(const MedianCollector& medians) {
     const auto at = [&](const std::string& name, long count) {
         return medians.seconds(name + "/" + std::to_string(count) + "/real_time");
     };
+    std::printf("\nCores: %u (std::thread::hardware_concurrency); the load and Find use up to %d "
+                "threads, the one-thread path 1\n",
+                std::thread::hardware_concurrency(), velstrom::workerThreads());
     std::printf("\n| Operation | N | Velstrom | Peer | Peer time | Ratio | Goal |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     const auto row = [&](const char* what, long n, std::optional<double> ours, const char* peer,
-                         std::optional<double> theirs, const char* goal) {
+                         std::optional<double> theirs, const std::string& goal) {
         std::printf("| %s | %ld | %s | %s | %s | %s | %s |\n", what, n, formatSeconds(ours).c_str(),
-                    peer, formatSeconds(theirs).c_str(), ratio(ours, theirs).c_str(), goal);
+                    peer, formatSeconds(theirs).c_str(), ratio(ours, theirs).c_str(), goal.c_str());
     };
+    const auto large = [](long n) { return n == kSizes.back(); };
     for (long n : kSizes) {
-        row("Load (loadTable)", n, at("load/loadTable", n), "one read() into fresh pages",
-            at("load/read", n), "<= 1.2x");
+        const auto ours = at("load/loadTable", n);
+        row("Load (loadTable)", n, ours, "one read() into fresh pages", at("load/read", n),
+            large(n) ? goalForCores("<= 0.35x", 8) : "<= 1.2x");
+        row("Load (loadTable)", n, ours, "the one-thread path", at("load/loadTable/oneThread", n),
+            large(n) ? "" : "<= 1.0x");
     }
     for (long n : kSizes) {
         const auto ours = at("find/missing/findNextMatch", n);
         row("Find, no match", n, ours, "rg -F -i -c", at("find/missing/rg", n), "<= 1.0x");
         row("Find, no match", n, ours, "LC_ALL=C grep -F -i -c", at("find/missing/grep", n), "");
-        row("Find, no match", n, ours, "memchr, one thread", at("find/memchr", n), "");
+        row("Find, no match", n, ours, "memchr, one thread", at("find/memchr", n),
+            n == kSizes.front() ? goalForCores("<= 1.2x", 2)
+            : large(n)          ? goalForCores("<= 0.5x", 3)
+                                : "");
+        row("Find, no match", n, ours, "the one-thread path",
+            at("find/missing/findNextMatch/oneThread", n), large(n) ? "" : "<= 1.0x");
     }
     for (long n : kSizes) {
         const auto ours = at("find/nearEnd/findNextMatch", n);
@@ -463,8 +495,10 @@ int main(int argc, char** argv) {
     scratchRoot = fs::absolute(scratchRoot);
 
     add("load/loadTable", loadTable);
+    add("load/loadTable/oneThread", onOneThread<loadTable>);
     add("load/read", readWholeFile);
     add("find/missing/findNextMatch", findMissing);
+    add("find/missing/findNextMatch/oneThread", onOneThread<findMissing>);
     add("find/nearEnd/findNextMatch", findNearEnd);
     add("find/memchr", memchrScan);
     const std::vector<std::string> rg = {"rg", "-F", "-i", "-c"};

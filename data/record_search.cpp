@@ -258,20 +258,4 @@ std::size_t firstMatchingRecord(const MaterialRecord* records, std::size_t first
     return found == kNoMatch ? last : first + found / kRecordSize;
 }
 
-int findNextMatch(const MaterialTable& table, std::string_view upperKey, int current) {
-    const auto count = static_cast<std::size_t>(std::max(table.count, 0));
-    if (count == 0 || upperKey.empty()) {
-        return 0;
-    }
-    const auto start = static_cast<std::size_t>(std::clamp(current, 0, table.count));
-    const MaterialRecord* records = table.slots.data();
-    // Slots c + 1 .. n are positions c .. n - 1; then 1 .. c, the current record last.
-    std::size_t found = firstMatchingRecord(records, start, count, upperKey);
-    if (found != count) {
-        return static_cast<int>(found + 1);
-    }
-    found = firstMatchingRecord(records, 0, start, upperKey);
-    return found != start ? static_cast<int>(found + 1) : 0;
-}
-
 } // namespace velstrom

@@ -7,6 +7,7 @@
 #include "data/abandoned_saves.h"
 #include "data/data_file.h"
 #include "data/material_table.h"
+#include "data/parallel_read.h"
 #include "platform/file_access.h"
 
 namespace velstrom {
@@ -205,7 +206,7 @@ LoadOutcome loadTable(MaterialTable& table) {
         error.reason = "there is not enough memory for its " + std::to_string(whole) + " records";
     }
     if (!error && whole > 0) {
-        readRecords(data, 1, static_cast<std::size_t>(whole), table.slots.data(), error);
+        readRecordsShared(data, 1, static_cast<std::size_t>(whole), table.slots.data(), error);
     }
     if (error) {
         closeDataFile(data);

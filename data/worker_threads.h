@@ -1,0 +1,47 @@
+#pragma once
+// The threads that the load and the search share their work among. The caller (the
+// user-interface thread) waits for them: every thread started here has ended before the call
+// that started it returns, and none is kept between calls.
+
+#include <cstddef>
+#include <functional>
+
+namespace velstrom {
+
+// More threads gain little: the load and the search run at the speed of memory, which this many
+// cores nearly use up (1 M records: 12 threads load in 0.31 of one thread's time, 15 in 0.32).
+inline constexpr int kMostWorkerThreads = 12;
+
+// The machine's hardware threads, at most kMostWorkerThreads; 1 on a machine of one core or
+// when the system does not say.
+int machineWorkerThreads();
+
+// The number in force: the machine's unless limited. Tests and benchmarks limit it to 1 to
+// run the one-thread path, and compare the two.
+int workerThreads();
+// At most `most` threads from now on; 0 gives the machine's number again.
+void limitWorkerThreads(int most);
+
+// When work pays for threads: not below `threshold` units, where starting them (some tens of
+// microseconds each) costs more than they take over; above it, in parts of at least
+// `leastPerPart` units.
+struct SplitRule {
+    std::size_t threshold;
+    std::size_t leastPerPart;
+};
+
+// Into how many parts to split work of `size` units: 1 (no thread, the caller does it all)
+// below the rule's threshold, else as many as fit the rule and the worker threads, at least 2.
+int partsFor(std::size_t size, SplitRule rule);
+
+// Where part k of `parts` begins when `total` units are split in order into parts whose sizes
+// differ by at most one `grain`; the part ends where part k + 1 begins, part `parts` begins at
+// `total`. Every boundary but the last is a multiple of `grain`.
+std::size_t partStart(std::size_t total, int parts, int k, std::size_t grain = 1);
+
+// Runs work(0) .. work(parts - 1) at the same time, part 0 on the calling thread and each other
+// part on a thread of its own, and returns when every part has finished. A part whose thread the
+// system refuses to start runs on the calling thread instead.
+void runParts(int parts, const std::function<void(int)>& work);
+
+} // namespace velstrom
