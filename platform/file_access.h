@@ -49,6 +49,12 @@ struct FileStamp {
 // length; GetFileInformationByHandleEx(FileBasicInfo) the last write and change times.
 FileStamp fileStamp(const OpenFile& file, FileError& error);
 // Reads up to size bytes at offset; returns the bytes read (fewer at the end of the file).
+// Safe to call from several threads at once on one open file, each at its own offset (the load
+// of a large file does so): it neither uses nor moves a file position shared by the callers.
+// POSIX: pread. Win32: ReadFile with the offset in an OVERLAPPED of the caller's own, never
+// SetFilePointer; on a handle opened without FILE_FLAG_OVERLAPPED Windows runs such calls one
+// after the other (correct, but the threads gain nothing), so a form that wants them to run
+// side by side opens the file overlapped and waits for each read on an event of its own.
 std::size_t readAt(const OpenFile& file, std::int64_t offset, void* buffer, std::size_t size,
                    FileError& error);
 bool writeAt(const OpenFile& file, std::int64_t offset, const void* data, std::size_t size,

@@ -1,0 +1,111 @@
+#include "data/worker_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace velstrom {
+namespace {
+
+// Restores the machine's number of threads however the test ends.
+struct ThreadLimit {
+    explicit ThreadLimit(int most) { limitWorkerThreads(most); }
+    ~ThreadLimit() { limitWorkerThreads(0); }
+};
+
+TEST(WorkerThreads, TheMachineGivesAtLeastOneAndAtMostTheCap) {
+    const int machine = machineWorkerThreads();
+    EXPECT_GE(machine, 1);
+    EXPECT_LE(machine, kMostWorkerThreads);
+    const unsigned hardware = std::thread::hardware_concurrency();
+    if (hardware >= 1) {
+        EXPECT_EQ(machine, std::min<int>(static_cast<int>(hardware), kMostWorkerThreads));
+    }
+    EXPECT_EQ(workerThreads(), machine);
+    {
+        ThreadLimit one(1);
+        EXPECT_EQ(workerThreads(), 1);
+    }
+    EXPECT_EQ(workerThreads(), machine);
+}
+
+TEST(WorkerThreads, NoPartsBelowTheThresholdAndNoneSmallerThanTheLeast) {
+    const SplitRule rule = {1000, 300};
+    struct Case {
+        std::size_t size;
+        int parts;
+    };
+    // As many as fit, with a machine of enough threads.
+    const Case cases[] = {{0, 1}, {999, 1}, {1000, 3}, {1199, 3}, {1200, 4}, {2999, 9}};
+    ThreadLimit limit(12);
+    const int workers = workerThreads();
+    for (const Case& c : cases) {
+        EXPECT_EQ(partsFor(c.size, rule), workers == 1 ? 1 : std::min(c.parts, workers)) << c.size;
+    }
+    // Above the threshold there are at least two parts, even when each is below the least.
+    EXPECT_EQ(partsFor(1000, {1000, 800}), workers == 1 ? 1 : 2);
+    EXPECT_EQ(partsFor(std::size_t{1} << 40, rule), workers);
+    ThreadLimit one(1);
+    EXPECT_EQ(partsFor(std::size_t{1} << 40, rule), 1);
+}
+
+TEST(WorkerThreads, PartsCoverTheWorkInOrderInNearlyEqualRunsOfWholeGrains) {
+    struct Case {
+        std::size_t total;
+        int parts;
+        std::size_t grain;
+    };
+    const Case cases[] = {{0, 3, 1},       {1, 3, 1},      {7, 3, 1},   {12, 4, 1},
+                          {13, 4, 1},      {100, 3, 32},   {96, 3, 32}, {95, 3, 32},
+                          {31, 2, 32},     {1000, 12, 32}, {5, 8, 1},   {1000000, 12, 1},
+                          {1000003, 7, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.total) + " in " + std::to_string(c.parts) + " by " +
+                     std::to_string(c.grain));
+        EXPECT_EQ(partStart(c.total, c.parts, 0, c.grain), 0u);
+        EXPECT_EQ(partStart(c.total, c.parts, c.parts, c.grain), c.total);
+        std::size_t smallest = c.total;
+        std::size_t largest = 0;
+        for (int k = 0; k < c.parts; ++k) {
+            const std::size_t from = partStart(c.total, c.parts, k, c.grain);
+            const std::size_t to = partStart(c.total, c.parts, k + 1, c.grain);
+            ASSERT_LE(from, to);
+            if (k + 1 < c.parts) {
+                EXPECT_EQ(to % c.grain, 0u);
+                smallest = std::min(smallest, to - from);
+                largest = std::max(largest, to - from);
+            }
+        }
+        if (c.parts > 2) {
+            EXPECT_LE(largest - smallest, c.grain);
+        }
+        // The last part holds what is left over, less than one grain more than the others.
+        const std::size_t last = c.total - partStart(c.total, c.parts, c.parts - 1, c.grain);
+        EXPECT_LT(last, largest + 2 * c.grain);
+    }
+}
+
+TEST(WorkerThreads, EveryPartRunsOnceAndHasFinishedWhenTheCallReturns) {
+    for (int parts : {1, 2, 5, 12, 40}) {
+        std::vector<int> runs(static_cast<std::size_t>(parts), 0); // each part writes its own
+        std::vector<std::thread::id> ranOn(static_cast<std::size_t>(parts));
+        runParts(parts, [&](int k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(k % 3));
+            ++runs[static_cast<std::size_t>(k)];
+            ranOn[static_cast<std::size_t>(k)] = std::this_thread::get_id();
+        });
+        EXPECT_EQ(runs, std::vector<int>(static_cast<std::size_t>(parts), 1)) << parts;
+        EXPECT_EQ(ranOn[0], std::this_thread::get_id()) << "part 0 runs on the caller";
+        const std::set<std::thread::id> distinct(ranOn.begin(), ranOn.end());
+        EXPECT_EQ(distinct.size(), static_cast<std::size_t>(parts));
+    }
+    int none = 0;
+    runParts(0, [&](int) { ++none; });
+    EXPECT_EQ(none, 0);
+}
+
+} // namespace
+} // namespace velstrom
