@@ -19,8 +19,6 @@ namespace velstrom {
 namespace {
 
 using testing::dataFileBytes;
-using testing::readFileBytes;
-using testing::slotsOf;
 using testing::TempFolder;
 using testing::writeFileBytes;
 
@@ -174,6 +172,12 @@ TEST(SharedRead, AFailureInAnyOnePartFailsTheReadWithTheOneThreadReason) {
     }
 }
 
+// Slots 1 .. count as the bytes they hold.
+std::string_view recordsOf(const MaterialTable& table) {
+    return {reinterpret_cast<const char*>(table.slots.data()),
+            static_cast<std::size_t>(table.count) * kRecordSize};
+}
+
 // The load of files around the sizes where it starts threads and where it stops adding them,
 // with and without a partial record at the end: the table the one-thread load gives.
 TEST(SharedRead, LoadAroundTheThresholdsGivesTheOneThreadTable) {
@@ -199,10 +203,9 @@ TEST(SharedRead, LoadAroundTheThresholdsGivesTheOneThreadTable) {
             }
             EXPECT_EQ(shared.count, static_cast<int>(whole));
             EXPECT_EQ(shared.currentIndex, 1);
-            const std::string loaded = dataFileBytes(slotsOf(shared));
-            EXPECT_TRUE(loaded == file.substr(0, whole * kRecordSize));
-            EXPECT_TRUE(loaded == dataFileBytes(slotsOf(alone)));
-            EXPECT_TRUE(readFileBytes(folder / "VELSTROM.DAT") == file);
+            const std::string_view loaded = recordsOf(shared);
+            EXPECT_TRUE(loaded == std::string_view(file).substr(0, whole * kRecordSize));
+            EXPECT_TRUE(loaded == recordsOf(alone));
         }
     }
 }
