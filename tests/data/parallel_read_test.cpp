@@ -6,51 +6,20 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "data/material_table.h"
 #include "data/worker_threads.h"
-#include "tests/data/data_test_support.h"
+#include "tests/data/shared_work_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace velstrom {
 namespace {
 
-using testing::dataFileBytes;
+using testing::numberedRecords;
+using testing::readInParts;
 using testing::TempFolder;
 using testing::writeFileBytes;
 
-struct ThreadLimit {
-    explicit ThreadLimit(int most) { limitWorkerThreads(most); }
-    ~ThreadLimit() { limitWorkerThreads(0); }
-};
-
-// `count` records that differ from one another in every byte, so that a record read into the
-// wrong place, twice, or in two halves from two places shows.
-std::string numberedRecords(std::size_t count) {
-    std::string bytes(count * kRecordSize, ' ');
-    for (std::size_t n = 0; n < count; ++n) {
-        char* record = bytes.data() + n * kRecordSize;
-        for (std::size_t i = 0; i < kRecordSize; ++i) {
-            record[i] = static_cast<char>('!' + (n * 7 + i) % 90);
-        }
-        const std::string name = "Record " + std::to_string(n + 1);
-        std::memcpy(record, name.data(), name.size());
-    }
-    return bytes;
-}
-
-std::string readInParts(const DataFile& data, std::int32_t first, std::size_t count, int parts,
-                        FileError& error) {
-    std::vector<MaterialRecord> records(count);
-    std::memset(static_cast<void*>(records.data()), 'U', count * kRecordSize);
-    if (!readRecordsInParts(data, first, count, records.data(), parts, error)) {
-        return {};
-    }
-    return dataFileBytes(records);
-}
+using testing::ThreadLimit;
 
 TEST(SharedRead, AnyNumberOfPartsReadsWhatOneReadGives) {
     TempFolder folder;
@@ -86,88 +55,6 @@ TEST(SharedRead, AnyNumberOfPartsReadsWhatOneReadGives) {
                 }
             }
             closeDataFile(data);
-        }
-    }
-}
-
-// The process's own memory read through /proc/self/mem, where the offset is the address: where
-// nothing is mapped the read fails (an input/output error), so a run of records that crosses an
-// unmapped page is a read that fails in that one part only.
-class MemoryAsFile {
-  public:
-    static constexpr std::size_t kRecords = 320; // 3 parts: 128, 96 and 96 records
-    // A multiple of both the page and the record size, low enough for a 32-bit record number.
-    static constexpr std::uintptr_t kAddress = 4096u * 13u * 8192u;
-
-    MemoryAsFile() {
-        bytes_ = kRecords * kRecordSize;
-        void* at = mmap(reinterpret_cast<void*>(kAddress), bytes_, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-        if (at != reinterpret_cast<void*>(kAddress)) {
-            if (at != MAP_FAILED) {
-                munmap(at, bytes_);
-            }
-            return;
-        }
-        mapped_ = static_cast<char*>(at);
-        const std::string records = numberedRecords(kRecords);
-        std::memcpy(mapped_, records.data(), bytes_);
-        data_.file.native = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
-    }
-    ~MemoryAsFile() {
-        closeDataFile(data_);
-        if (mapped_) {
-            munmap(mapped_, bytes_);
-        }
-    }
-    MemoryAsFile(const MemoryAsFile&) = delete;
-    MemoryAsFile& operator=(const MemoryAsFile&) = delete;
-
-    bool usable() const { return mapped_ && data_.file.native >= 0; }
-    const DataFile& data() const { return data_; }
-    std::int32_t firstRecord() const {
-        return static_cast<std::int32_t>(kAddress / kRecordSize) + 1;
-    }
-    void unmapPageHolding(std::size_t record) {
-        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        munmap(mapped_ + record * kRecordSize / page * page, page);
-    }
-
-  private:
-    char* mapped_ = nullptr;
-    std::size_t bytes_ = 0;
-    DataFile data_;
-};
-
-TEST(SharedRead, AFailureInAnyOnePartFailsTheReadWithTheOneThreadReason) {
-    {
-        MemoryAsFile memory;
-        if (!memory.usable()) {
-            GTEST_SKIP() << "cannot map memory at a fixed low address here";
-        }
-        FileError error;
-        EXPECT_EQ(
-            readInParts(memory.data(), memory.firstRecord(), MemoryAsFile::kRecords, 3, error),
-            numberedRecords(MemoryAsFile::kRecords));
-        EXPECT_FALSE(error) << error.reason;
-    }
-    // A hole in the first, the middle or the last of three parts, or in one record of it.
-    for (std::size_t hole :
-         {std::size_t{5}, std::size_t{127}, std::size_t{128}, std::size_t{200}, std::size_t{319}}) {
-        SCOPED_TRACE("a hole in record " + std::to_string(hole));
-        MemoryAsFile memory;
-        ASSERT_TRUE(memory.usable());
-        memory.unmapPageHolding(hole);
-        FileError alone;
-        EXPECT_EQ(
-            readInParts(memory.data(), memory.firstRecord(), MemoryAsFile::kRecords, 1, alone), "");
-        ASSERT_TRUE(alone);
-        for (int parts : {2, 3, 10}) {
-            FileError shared;
-            EXPECT_EQ(readInParts(memory.data(), memory.firstRecord(), MemoryAsFile::kRecords,
-                                  parts, shared),
-                      "");
-            EXPECT_EQ(shared.reason, alone.reason) << parts << " parts";
         }
     }
 }

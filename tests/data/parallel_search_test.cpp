@@ -9,15 +9,12 @@
 
 #include "data/material_table.h"
 #include "data/worker_threads.h"
+#include "tests/data/shared_work_support.h"
 
 namespace velstrom {
 namespace {
 
-// Restores the machine's number of threads however the test ends.
-struct ThreadLimit {
-    explicit ThreadLimit(int most) { limitWorkerThreads(most); }
-    ~ThreadLimit() { limitWorkerThreads(0); }
-};
+using testing::ThreadLimit;
 
 // Records of dots, into which a test writes the text it looks for.
 class DottedRecords {

@@ -1,8 +1,10 @@
 #include "data/worker_threads.h"
+#include "tests/data/shared_work_support.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -10,11 +12,7 @@
 namespace velstrom {
 namespace {
 
-// Restores the machine's number of threads however the test ends.
-struct ThreadLimit {
-    explicit ThreadLimit(int most) { limitWorkerThreads(most); }
-    ~ThreadLimit() { limitWorkerThreads(0); }
-};
+using testing::ThreadLimit;
 
 TEST(WorkerThreads, TheMachineGivesAtLeastOneAndAtMostTheCap) {
     const int machine = machineWorkerThreads();
@@ -47,9 +45,9 @@ TEST(WorkerThreads, NoPartsBelowTheThresholdAndNoneSmallerThanTheLeast) {
     }
     // Above the threshold there are at least two parts, even when each is below the least.
     EXPECT_EQ(partsFor(1000, {1000, 800}), workers == 1 ? 1 : 2);
-    EXPECT_EQ(partsFor(std::size_t{1} << 40, rule), workers);
+    EXPECT_EQ(partsFor(std::numeric_limits<std::size_t>::max(), rule), workers);
     ThreadLimit one(1);
-    EXPECT_EQ(partsFor(std::size_t{1} << 40, rule), 1);
+    EXPECT_EQ(partsFor(std::numeric_limits<std::size_t>::max(), rule), 1);
 }
 
 TEST(WorkerThreads, PartsCoverTheWorkInOrderInNearlyEqualRunsOfWholeGrains) {
