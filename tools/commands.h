@@ -1,5 +1,5 @@
 #pragma once
-// The three verbs of velstrom-data; each returns the program's exit status.
+// The verbs of velstrom-data; each returns the program's exit status.
 
 #include "tools/data_tool.h"
 #include "tools/invocation.h"
@@ -12,5 +12,7 @@ int runExport(const Invocation& invocation, ToolStreams streams);
 int runImport(const Invocation& invocation, ToolStreams streams);
 // operands: DATAFILE
 int runCheck(const Invocation& invocation, ToolStreams streams);
+// operands: DATAFILE; invocation.output names the page ("-": standard output)
+int runReport(const Invocation& invocation, ToolStreams streams);
 
 } // namespace velstrom::datatool

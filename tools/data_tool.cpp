@@ -17,9 +17,10 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"export", {true, true}, 2, "DATAFILE CSVFILE", runExport},
-    {"import", {true, true}, 2, "CSVFILE DATAFILE", runImport},
-    {"check", {false, false}, 1, "DATAFILE", runCheck},
+    {"export", {true, true, false}, 2, "DATAFILE CSVFILE", runExport},
+    {"import", {true, true, false}, 2, "CSVFILE DATAFILE", runImport},
+    {"check", {false, false, false}, 1, "DATAFILE", runCheck},
+    {"report", {false, false, true}, 1, "DATAFILE -o PAGE", runReport},
 };
 
 int usageError(std::ostream& err, const std::string& problem, std::string_view verb) {
@@ -32,7 +33,7 @@ int usageError(std::ostream& err, const std::string& problem, std::string_view v
 
 int runDataTool(const std::vector<std::string>& arguments, ToolStreams streams) {
     if (arguments.empty()) {
-        return usageError(streams.err, "no command given (export, import or check)", "");
+        return usageError(streams.err, "no command given (export, import, check or report)", "");
     }
     const std::string& first = arguments.front();
     if (first == "--help" || first == "-h" || first == "help") {
@@ -62,7 +63,8 @@ int runDataTool(const std::vector<std::string>& arguments, ToolStreams streams) 
             streams.out << helpFor(verb.name);
             return kExitSuccess;
         }
-        if (invocation.operands.size() != verb.operandCount) {
+        if (invocation.operands.size() != verb.operandCount ||
+            (verb.options.output && invocation.output.empty())) {
             return usageError(streams.err,
                               std::string(verb.name) + " takes " + std::string(verb.operandNames),
                               verb.name);

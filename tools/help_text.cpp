@@ -7,12 +7,15 @@ const std::string_view kOverallHelp =
     R"(Usage: velstrom-data COMMAND ARGUMENTS...
 
 Converts a Velstrom data file (VELSTROM.DAT) to and from CSV, the text that
-spreadsheets read and write, and checks a data file.
+spreadsheets read and write, checks a data file, and makes a report page that
+compares all its materials.
 
 Commands:
   export DATAFILE CSVFILE   write the records of a data file as CSV
   import CSVFILE DATAFILE   make a new data file from a CSV file
   check DATAFILE            report what a data file holds
+  report DATAFILE -o PAGE   write an HTML page with a table and property
+                            charts of all materials
   help [COMMAND]            show this text, or the details of one command
 
 Run 'velstrom-data COMMAND --help' for the details of one command.
@@ -103,6 +106,31 @@ Exit status 0 once the file was read, whatever it holds; 1 when it cannot be
 read.
 )";
 
+const std::string_view kReportHelp =
+    R"(Usage: velstrom-data report DATAFILE -o PAGE
+
+Writes one HTML page that compares all materials of DATAFILE, to open in a web
+browser. The page needs no other file and no network: the data, the page's
+script and the charting library (Vega-Lite, with its licence) are inside it,
+and it forbids itself any network access.
+
+  -o PAGE, --output PAGE   the page to write, e.g. materials.html; it is
+                           replaced if it exists ("-" writes to standard
+                           output)
+
+The page holds:
+  - a table of every material with its eight properties, sorted by a click on
+    a heading and narrowed by a filter; a click on a row opens the record;
+  - a property chart (log scales, or linear), any property against any other
+    (density and Young's modulus at first), with a line of constant merit
+    index Y^a/X (E/rho, E^1/2/rho, E^1/3/rho, ... or an exponent of your own)
+    and the materials ranked by that index;
+  - the materials that could not be plotted, with the text found: a property
+    is plotted only when it is a plain number such as 7850, 0.3 or 5.8E7, so
+    "n/a", "40-60", "7,85" or "210 GPa" are listed for you to correct.
+Texts are converted from Windows-1252. Blank records are left out.
+)";
+
 } // namespace
 
 std::string helpFor(std::string_view verb) {
@@ -117,6 +145,9 @@ std::string helpFor(std::string_view verb) {
     }
     if (verb == "check") {
         return std::string(kCheckHelp);
+    }
+    if (verb == "report") {
+        return std::string(kReportHelp);
     }
     return {};
 }

@@ -34,6 +34,17 @@ bool parseInvocation(const std::vector<std::string>& arguments, AllowedOptions a
             invocation.help = true;
         } else if (allowed.force && argument == "--force") {
             invocation.force = true;
+        } else if (allowed.output && (argument == "-o" || argument == "--output" ||
+                                      argument.starts_with("--output="))) {
+            if (argument.starts_with("--output=")) {
+                invocation.output = argument.substr(std::string("--output=").size());
+            } else if (i + 1 < arguments.size()) {
+                invocation.output = arguments[++i];
+            }
+            if (invocation.output.empty()) {
+                problem = argument + " needs the name of the page to write";
+                return false;
+            }
         } else if (allowed.encoding &&
                    (argument == "--encoding" || argument.starts_with("--encoding="))) {
             std::string name;

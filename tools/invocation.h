@@ -13,15 +13,17 @@ struct Invocation {
     TextEncoding encoding = TextEncoding::utf8;
     bool force = false;
     bool help = false;
+    std::string output; // -o FILE; empty when not given
 };
 
 struct AllowedOptions {
     bool encoding = false;
     bool force = false;
+    bool output = false;
 };
 
-// The arguments after the verb. False, with the problem for the user, on an unknown option
-// or a bad encoding name. "-" is an operand; "--" ends the options.
+// The arguments after the verb. False, with the problem for the user, on an unknown option,
+// a bad encoding name or an option without its value. "-" is an operand; "--" ends the options.
 bool parseInvocation(const std::vector<std::string>& arguments, AllowedOptions allowed,
                      Invocation& invocation, std::string& problem);
 

@@ -1,0 +1,15 @@
+#pragma once
+// The number that a property's text holds, for the report's table and chart. The program
+// stores what was typed; here a text is a number only when it is one as a student writes it:
+// an optional sign, digits with at most one decimal point, and an optional exponent such as
+// the E7 of 5.8E7, with spaces around allowed. "n/a", "40-60", "7,85", "210 GPa" and an empty
+// text are no numbers, and are listed as such.
+
+#include <optional>
+#include <string_view>
+
+namespace velstrom::datatool {
+
+std::optional<double> propertyNumber(std::string_view text);
+
+} // namespace velstrom::datatool

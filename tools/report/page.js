@@ -1,0 +1,509 @@
+// The materials report's own script: it fills the table, builds the chart's Vega-Lite
+// specification from the chosen controls and hands it to vega-embed. Every text from the data
+// file reaches the page through textContent, never as markup.
+(function () {
+  'use strict';
+
+  const PROPERTIES = [
+    { key: 'costFactor', label: 'Cost factor', unit: 'relative', symbol: 'c' },
+    { key: 'youngsModulus', label: "Young's modulus", unit: 'GPa', symbol: 'E' },
+    { key: 'density', label: 'Density', unit: 'kg/m\u00b3', symbol: '\u03c1' },
+    { key: 'yieldStrength', label: 'Yield strength', unit: 'MPa', symbol: '\u03c3y' },
+    { key: 'tensileStrength', label: 'Tensile strength', unit: 'MPa', symbol: '\u03c3t' },
+    { key: 'electricalConductivity', label: 'Electrical conductivity', unit: 'S/m', symbol: '\u03c3e' },
+    { key: 'thermalConductivity', label: 'Thermal conductivity', unit: 'W/mK', symbol: '\u03bb' },
+    { key: 'meltingPoint', label: 'Melting point', unit: '\u00b0C', symbol: 'Tm' },
+  ];
+  const FIELD_LABELS = [
+    'Material name', 'Composition', null, null, null, null, null, null, null, null,
+    'Natural form', 'Appearance', 'Everyday examples', 'Notable properties',
+    'Engineering applications', 'Processes and techniques', 'Also see', 'Notes',
+  ];
+  const FIRST_PROPERTY_FIELD = 2;
+  // The indices that materials selection uses most, for the pairs of axes they belong to;
+  // every pair also offers Y/X and an index of the user's own exponent.
+  const COMMON_INDICES = [
+    { x: 'density', y: 'youngsModulus', exponent: 1, name: 'E/\u03c1' },
+    { x: 'density', y: 'youngsModulus', exponent: 1 / 2, name: 'E\u00bd/\u03c1' },
+    { x: 'density', y: 'youngsModulus', exponent: 1 / 3, name: 'E\u2153/\u03c1' },
+    { x: 'density', y: 'yieldStrength', exponent: 1, name: '\u03c3y/\u03c1' },
+    { x: 'density', y: 'yieldStrength', exponent: 2 / 3, name: '\u03c3y\u2154/\u03c1' },
+    { x: 'density', y: 'yieldStrength', exponent: 1 / 2, name: '\u03c3y\u00bd/\u03c1' },
+    { x: 'density', y: 'tensileStrength', exponent: 1, name: '\u03c3t/\u03c1' },
+    { x: 'density', y: 'tensileStrength', exponent: 2 / 3, name: '\u03c3t\u2154/\u03c1' },
+  ];
+  const LEVEL_STEPS = 400;
+
+  const report = JSON.parse(document.getElementById('materials-data').textContent);
+  const materials = report.materials.map((m, index) => ({
+    index,
+    fields: m.fields,
+    numbers: m.numbers,
+    name: m.fields[0],
+    searchText: m.fields.join('\n').toLowerCase(),
+  }));
+  const byId = (id) => document.getElementById(id);
+  const element = (tag, text, className) => {
+    const node = document.createElement(tag);
+    if (text !== undefined && text !== null) node.textContent = text;
+    if (className) node.className = className;
+    return node;
+  };
+  const propertyNamed = (key) => PROPERTIES.find((p) => p.key === key);
+  const number = (material, key) => material.numbers[PROPERTIES.indexOf(propertyNamed(key))];
+  const text = (material, key) =>
+    material.fields[FIRST_PROPERTY_FIELD + PROPERTIES.indexOf(propertyNamed(key))];
+  const axisTitle = (p) => `${p.label} (${p.unit})`;
+  const formatted = (value) =>
+    Math.abs(value) >= 1e5 || (value !== 0 && Math.abs(value) < 1e-3)
+      ? value.toExponential(2)
+      : String(Number(value.toPrecision(4)));
+
+  // ---- The table of all materials ----
+
+  const tableState = { column: 0, descending: false, filter: '' };
+  const columns = [
+    { title: 'Material', field: 0 },
+    { title: 'Composition', field: 1 },
+    ...PROPERTIES.map((p, i) => ({ title: `${p.label} (${p.unit})`, property: i })),
+  ];
+
+  function cellValue(material, column) {
+    return column.property === undefined ? material.fields[column.field] : material.numbers[column.property];
+  }
+
+  function compareRows(a, b) {
+    const column = columns[tableState.column];
+    const va = cellValue(a, column);
+    const vb = cellValue(b, column);
+    let order;
+    if (column.property !== undefined) {
+      // Texts that are no numbers sort after every number, whichever the direction.
+      if (va === null || vb === null) {
+        if (va === null && vb === null) return a.index - b.index;
+        return va === null ? 1 : -1;
+      }
+      order = va - vb;
+    } else {
+      order = va.localeCompare(vb, undefined, { sensitivity: 'base', numeric: true });
+    }
+    if (order === 0) order = a.index - b.index;
+    return tableState.descending ? -order : order;
+  }
+
+  function buildTableHead() {
+    const row = byId('materials').tHead.rows[0];
+    columns.forEach((column, i) => {
+      const cell = element('th');
+      cell.scope = 'col';
+      if (column.property !== undefined) cell.className = 'number';
+      const button = element('button', column.title);
+      button.type = 'button';
+      button.addEventListener('click', () => {
+        tableState.descending = tableState.column === i ? !tableState.descending : false;
+        tableState.column = i;
+        fillTable();
+      });
+      cell.appendChild(button);
+      row.appendChild(cell);
+    });
+  }
+
+  function recordDetails(material) {
+    const list = element('dl', null, 'record');
+    material.fields.forEach((value, i) => {
+      let label = FIELD_LABELS[i];
+      if (label === null) label = axisTitle(PROPERTIES[i - FIRST_PROPERTY_FIELD]);
+      list.appendChild(element('dt', label));
+      list.appendChild(element('dd', value, i === 17 ? 'notes' : undefined));
+    });
+    return list;
+  }
+
+  function toggleRecord(row, material) {
+    const next = row.nextElementSibling;
+    if (next && next.classList.contains('record-row')) {
+      next.remove();
+      row.setAttribute('aria-expanded', 'false');
+      return;
+    }
+    const detail = element('tr', null, 'record-row');
+    const cell = element('td');
+    cell.colSpan = columns.length;
+    cell.appendChild(recordDetails(material));
+    detail.appendChild(cell);
+    row.after(detail);
+    row.setAttribute('aria-expanded', 'true');
+  }
+
+  function fillTable() {
+    const body = byId('materials').tBodies[0];
+    body.replaceChildren();
+    const wanted = tableState.filter.toLowerCase();
+    const shown = materials.filter((m) => m.searchText.includes(wanted)).sort(compareRows);
+    for (const material of shown) {
+      const row = element('tr', null, 'material');
+      row.tabIndex = 0;
+      row.setAttribute('aria-expanded', 'false');
+      row.dataset.index = String(material.index);
+      columns.forEach((column) => {
+        const cell = element(column.field === 0 ? 'th' : 'td');
+        if (column.field === 0) cell.scope = 'row';
+        if (column.property !== undefined) {
+          cell.className = material.numbers[column.property] === null ? 'number not-a-number' : 'number';
+          cell.textContent = material.fields[FIRST_PROPERTY_FIELD + column.property];
+        } else {
+          cell.textContent = material.fields[column.field];
+        }
+        row.appendChild(cell);
+      });
+      row.addEventListener('click', () => toggleRecord(row, material));
+      row.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter' || event.key === ' ') {
+          event.preventDefault();
+          toggleRecord(row, material);
+        }
+      });
+      body.appendChild(row);
+    }
+    byId('materials').tHead.rows[0].querySelectorAll('th').forEach((cell, i) => {
+      if (i === tableState.column) {
+        cell.setAttribute('aria-sort', tableState.descending ? 'descending' : 'ascending');
+      } else {
+        cell.removeAttribute('aria-sort');
+      }
+    });
+    byId('row-count').textContent =
+      shown.length === materials.length
+        ? `${materials.length} materials`
+        : `${shown.length} of ${materials.length} materials`;
+  }
+
+  // ---- The chart ----
+
+  const chartState = { view: null, draws: 0 };
+
+  function chosen() {
+    const x = propertyNamed(byId('x-property').value);
+    const y = propertyNamed(byId('y-property').value);
+    const log = byId('log-scales').checked;
+    return { x, y, log };
+  }
+
+  // Each material either gets a point or is listed with the reason why not.
+  function plotPoints(axes) {
+    const points = [];
+    const left = [];
+    for (const m of materials) {
+      const reasons = [];
+      for (const p of [axes.x, axes.y]) {
+        const value = number(m, p.key);
+        const found = text(m, p.key);
+        if (value === null) {
+          reasons.push({ property: p, found, why: found.trim() === '' ? 'empty' : 'not a number' });
+        } else if (axes.log && value <= 0) {
+          reasons.push({ property: p, found, why: 'not above zero, which a log scale cannot show' });
+        }
+      }
+      if (reasons.length) {
+        for (const reason of reasons) left.push({ material: m, ...reason });
+      } else {
+        points.push({ name: m.name, x: number(m, axes.x.key), y: number(m, axes.y.key), index: m.index });
+      }
+    }
+    return { points, left };
+  }
+
+  function indicesFor(axes) {
+    const common = COMMON_INDICES.filter((i) => i.x === axes.x.key && i.y === axes.y.key);
+    const plain = `${axes.y.symbol}/${axes.x.symbol}`;
+    const list = common.length ? common.slice() : [{ exponent: 1, name: plain }];
+    list.push({ exponent: null, name: `${axes.y.symbol}^a/${axes.x.symbol}, a set below` });
+    return list;
+  }
+
+  function fillIndexChoice(axes) {
+    const choice = byId('merit-index');
+    const before = choice.value;
+    choice.replaceChildren(element('option', 'None'));
+    choice.options[0].value = 'none';
+    indicesFor(axes).forEach((index, i) => {
+      const option = element('option', index.name);
+      option.value = String(i);
+      choice.appendChild(option);
+    });
+    choice.value = [...choice.options].some((o) => o.value === before) ? before : '0';
+  }
+
+  function meritChoice(axes) {
+    const value = byId('merit-index').value;
+    if (value === 'none') return null;
+    const index = indicesFor(axes)[Number(value)];
+    const field = byId('merit-exponent');
+    if (index.exponent !== null) {
+      field.value = String(Number(index.exponent.toPrecision(6)));
+      field.disabled = true;
+      return { exponent: index.exponent, name: index.name };
+    }
+    field.disabled = false;
+    const exponent = Number(field.value);
+    if (!Number.isFinite(exponent) || exponent === 0) return null;
+    return { exponent, name: `${axes.y.symbol}^${field.value}/${axes.x.symbol}` };
+  }
+
+  const meritOf = (point, exponent) => Math.pow(point.y, exponent) / point.x;
+
+  function extent(values, log) {
+    let low = Math.min(...values);
+    let high = Math.max(...values);
+    if (log) {
+      low /= 1.6;
+      high *= 1.6;
+    } else {
+      const pad = (high - low) * 0.05 || Math.abs(high) * 0.1 || 1;
+      low = Math.min(0, low - pad);
+      high += pad;
+    }
+    return [low, high];
+  }
+
+  function chartSpecification(axes, points, merit, level) {
+    const scaleType = axes.log ? 'log' : 'linear';
+    const xDomain = extent(points.map((p) => p.x), axes.log);
+    const yDomain = extent(points.map((p) => p.y), axes.log);
+    const x = {
+      field: 'x', type: 'quantitative', title: axisTitle(axes.x),
+      scale: { type: scaleType, domain: xDomain, nice: false },
+    };
+    const y = {
+      field: 'y', type: 'quantitative', title: axisTitle(axes.y),
+      scale: { type: scaleType, domain: yDomain, nice: false },
+    };
+    const layers = [
+      {
+        name: 'points',
+        mark: { type: 'point', filled: true, size: 40, color: '#1f5fa8', cursor: 'pointer' },
+        encoding: {
+          x, y,
+          tooltip: [
+            { field: 'name', type: 'nominal', title: 'Material' },
+            { field: 'x', type: 'quantitative', title: axisTitle(axes.x), format: '~g' },
+            { field: 'y', type: 'quantitative', title: axisTitle(axes.y), format: '~g' },
+          ].concat(merit ? [{ field: 'merit', type: 'quantitative', title: merit.name, format: '.3~g' }] : []),
+        },
+      },
+      {
+        name: 'labels',
+        mark: { type: 'text', fontSize: 10, color: '#222' },
+        encoding: { x, y, text: { field: 'name', type: 'nominal' } },
+      },
+    ];
+    if (merit) {
+      // A line of constant Y^a/X = level: Y = (level X)^(1/a), drawn across the X domain.
+      const [low, high] = xDomain;
+      const along = axes.log ? `${low} * pow(${high / low}, datum.t)` : `${low} + ${high - low} * datum.t`;
+      layers.push({
+        name: 'merit',
+        data: { sequence: { start: 0, stop: 1.0001, step: 0.0025, as: 't' } },
+        transform: [
+          { calculate: along, as: 'x' },
+          { calculate: `pow(meritLevel * datum.x, 1 / ${merit.exponent})`, as: 'y' },
+          { filter: `isFinite(datum.y) && datum.y >= ${yDomain[0]} && datum.y <= ${yDomain[1]}` },
+        ],
+        mark: { type: 'line', color: '#c0392b', strokeDash: [6, 4], clip: true, tooltip: false },
+        encoding: { x, y },
+      });
+    }
+    return {
+      $schema: 'https://vega.github.io/schema/vega-lite/v6.json',
+      title: `${axes.y.label} against ${axes.x.label.toLowerCase()}`,
+      width: 640,
+      height: 460,
+      params: [{ name: 'meritLevel', value: level }],
+      data: { values: points.map((p) => ({ ...p, merit: merit ? meritOf(p, merit.exponent) : null })) },
+      layer: layers,
+      config: { font: 'Liberation Sans, Arial, Helvetica, sans-serif', view: { stroke: '#888' } },
+    };
+  }
+
+  // Vega-Lite has no label placement of its own; Vega's label transform places each name
+  // beside its point, away from the points and from other names, and hides a name that has
+  // no free place (opacity 0).
+  function placeLabels(vegaSpec) {
+    const visit = (marks) => {
+      for (const mark of marks || []) {
+        if (mark.name === 'labels_marks') {
+          mark.transform = [{
+            type: 'label',
+            size: { signal: '[width, height]' },
+            avoidMarks: ['points_marks'],
+            anchor: ['right', 'left', 'top', 'bottom', 'top-right', 'bottom-right', 'top-left', 'bottom-left'],
+            offset: [4],
+          }];
+        }
+        visit(mark.marks);
+      }
+    };
+    visit(vegaSpec.marks);
+    return vegaSpec;
+  }
+
+  function fillRanking(points, merit) {
+    const list = byId('ranking');
+    list.replaceChildren();
+    byId('ranking-heading').textContent = merit ? `Ranking by ${merit.name}` : 'Ranking';
+    if (!merit) {
+      list.appendChild(element('li', 'Choose a merit index to rank the materials.', 'hint'));
+      return;
+    }
+    const ranked = points
+      .map((p) => ({ name: p.name, merit: meritOf(p, merit.exponent) }))
+      .filter((r) => Number.isFinite(r.merit))
+      .sort((a, b) => b.merit - a.merit);
+    for (const r of ranked) {
+      const item = element('li');
+      item.appendChild(element('span', r.name, 'name'));
+      item.appendChild(element('span', formatted(r.merit), 'value'));
+      list.appendChild(item);
+    }
+  }
+
+  function fillNotPlotted(left) {
+    const body = byId('not-plotted').tBodies[0];
+    body.replaceChildren();
+    for (const entry of left) {
+      const row = element('tr');
+      row.appendChild(element('td', entry.material.name));
+      row.appendChild(element('td', entry.property.label));
+      row.appendChild(element('td', entry.found === '' ? '(empty)' : entry.found, 'found'));
+      row.appendChild(element('td', entry.why));
+      body.appendChild(row);
+    }
+    byId('not-plotted').hidden = left.length === 0;
+    byId('not-plotted-none').hidden = left.length !== 0;
+  }
+
+  // The line starts through the middle of the materials; the slider moves it over all of them.
+  function setLevelRange(points, merit) {
+    const slider = byId('merit-level');
+    const field = byId('merit-value');
+    const values = merit
+      ? points.map((p) => meritOf(p, merit.exponent)).filter((v) => Number.isFinite(v) && v > 0)
+      : [];
+    slider.disabled = field.disabled = values.length === 0;
+    if (!values.length) return 1;
+    values.sort((a, b) => a - b);
+    const low = Math.log10(values[0]) - 0.5;
+    const high = Math.log10(values[values.length - 1]) + 0.5;
+    slider.min = String(low);
+    slider.max = String(high);
+    slider.step = String((high - low) / LEVEL_STEPS);
+    const middle = values[Math.floor(values.length / 2)];
+    slider.value = String(Math.log10(middle));
+    field.value = formatted(middle);
+    return middle;
+  }
+
+  function moveLine(level) {
+    if (chartState.view && Number.isFinite(level) && level > 0) {
+      chartState.view.signal('meritLevel', level).runAsync();
+    }
+  }
+
+  async function drawChart() {
+    const axes = chosen();
+    const merit = meritChoice(axes);
+    const { points, left } = plotPoints(axes);
+    const level = setLevelRange(points, merit);
+    fillNotPlotted(left);
+    fillRanking(points, merit);
+    byId('plotted-count').textContent =
+      `${points.length} of ${materials.length} materials plotted`;
+    document.body.dataset.chart = 'drawing';
+    if (chartState.view) chartState.view.finalize();
+    chartState.view = null;
+    const holder = byId('chart');
+    if (!points.length) {
+      holder.replaceChildren(element('p', 'No material has both of these properties as numbers.', 'hint'));
+    } else {
+      const result = await vegaEmbed(holder, chartSpecification(axes, points, merit, level), {
+        renderer: 'svg',
+        actions: false,
+        // Expressions are interpreted instead of compiled, so the page needs no eval.
+        ast: true,
+        defaultStyle: false,
+        tooltip: { disableDefaultStyle: true },
+        patch: placeLabels,
+      });
+      chartState.view = result.view;
+    }
+    chartState.draws += 1;
+    document.body.dataset.draws = String(chartState.draws);
+    document.body.dataset.chart = 'drawn';
+  }
+
+  function saveChart() {
+    if (!chartState.view) return;
+    chartState.view.toSVG().then((svg) => {
+      const link = element('a');
+      link.href = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+      const axes = chosen();
+      link.download = `${axes.y.key}-against-${axes.x.key}.svg`;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+    });
+  }
+
+  function fillAxisChoices() {
+    for (const [id, initial] of [['x-property', 'density'], ['y-property', 'youngsModulus']]) {
+      const choice = byId(id);
+      for (const p of PROPERTIES) {
+        const option = element('option', axisTitle(p));
+        option.value = p.key;
+        choice.appendChild(option);
+      }
+      choice.value = initial;
+    }
+  }
+
+  function start() {
+    byId('summary').textContent =
+      `${materials.length} materials from ${report.source}, written ${report.written}.`;
+    buildTableHead();
+    fillTable();
+    byId('filter').addEventListener('input', (event) => {
+      tableState.filter = event.target.value;
+      fillTable();
+    });
+    fillAxisChoices();
+    fillIndexChoice(chosen());
+    const redraw = () => { drawChart(); };
+    for (const id of ['x-property', 'y-property']) {
+      byId(id).addEventListener('change', () => {
+        fillIndexChoice(chosen());
+        redraw();
+      });
+    }
+    byId('log-scales').addEventListener('change', redraw);
+    byId('merit-index').addEventListener('change', redraw);
+    byId('merit-exponent').addEventListener('change', redraw);
+    byId('merit-level').addEventListener('input', (event) => {
+      const level = Math.pow(10, Number(event.target.value));
+      byId('merit-value').value = formatted(level);
+      moveLine(level);
+    });
+    byId('merit-value').addEventListener('change', (event) => {
+      const level = Number(event.target.value);
+      if (Number.isFinite(level) && level > 0) {
+        byId('merit-level').value = String(Math.log10(level));
+        moveLine(level);
+      }
+    });
+    byId('save-chart').addEventListener('click', saveChart);
+    byId('chart-controls').addEventListener('submit', (event) => event.preventDefault());
+    redraw();
+  }
+
+  start();
+})();

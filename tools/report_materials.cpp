@@ -1,0 +1,48 @@
+#include "tools/report_materials.h"
+
+#include "data/windows1252.h"
+#include "tools/json_text.h"
+#include "tools/property_number.h"
+
+namespace velstrom::datatool {
+
+std::string shownText(std::string_view field) {
+    return windows1252ToUtf8(trimField(field.substr(0, field.find('\0'))));
+}
+
+std::string materialsJson(const std::vector<MaterialRecord>& records, std::string_view source,
+                          std::string_view written) {
+    std::string json = "{\"source\":";
+    appendJsonString(json, source);
+    json += ",\"written\":";
+    appendJsonString(json, written);
+    json += ",\"materials\":[";
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        json += r == 0 ? "\n{\"fields\":[" : ",\n{\"fields\":[";
+        for (int field = 0; field < kFieldCount; ++field) {
+            if (field > 0) {
+                json += ',';
+            }
+            appendJsonString(json, shownText(fieldBytes(records[r], field)));
+        }
+        json += "],\"numbers\":[";
+        for (int property = 0; property < kPropertyCount; ++property) {
+            if (property > 0) {
+                json += ',';
+            }
+            const std::string text =
+                shownText(fieldBytes(records[r], kFirstPropertyField + property));
+            const std::optional<double> value = propertyNumber(text);
+            if (value) {
+                appendJsonNumber(json, *value);
+            } else {
+                json += "null";
+            }
+        }
+        json += "]}";
+    }
+    json += "]}";
+    return json;
+}
+
+} // namespace velstrom::datatool

@@ -1,0 +1,25 @@
+#pragma once
+// The materials report: one HTML page that holds everything it shows and runs (the data, its
+// own script and style, the charting libraries and their licences), so that it opens from
+// disk with no network and no other file. Its Content-Security-Policy lets no request leave
+// the page and lets run only the scripts and the style it carries, named by their hashes.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/material_record.h"
+
+namespace velstrom::datatool {
+
+struct ReportHeading {
+    std::string source;  // the data file's name, UTF-8
+    std::string written; // when the page was made
+};
+
+std::string reportPage(const std::vector<MaterialRecord>& records, const ReportHeading& heading);
+
+// Text for HTML element content: &, < and > as character references.
+std::string htmlEscaped(std::string_view text);
+
+} // namespace velstrom::datatool
