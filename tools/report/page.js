@@ -181,7 +181,7 @@
 
   // ---- The chart ----
 
-  const chartState = { view: null, draws: 0 };
+  const chartState = { view: null, draws: 0, generation: 0 };
 
   function chosen() {
     const x = propertyNamed(byId('x-property').value);
@@ -420,13 +420,16 @@
     byId('plotted-count').textContent =
       `${points.length} of ${materials.length} materials plotted`;
     document.body.dataset.chart = 'drawing';
-    if (chartState.view) chartState.view.finalize();
-    chartState.view = null;
+    // A control may change again before the chart is drawn: only the latest drawing is shown.
+    const generation = ++chartState.generation;
     const holder = byId('chart');
+    let view = null;
+    let content;
     if (!points.length) {
-      holder.replaceChildren(element('p', 'No material has both of these properties as numbers.', 'hint'));
+      content = element('p', 'No material has both of these properties as numbers.', 'hint');
     } else {
-      const result = await vegaEmbed(holder, chartSpecification(axes, points, merit, level), {
+      content = element('div');
+      const result = await vegaEmbed(content, chartSpecification(axes, points, merit, level), {
         renderer: 'svg',
         actions: false,
         // Expressions are interpreted instead of compiled, so the page needs no eval.
@@ -435,8 +438,15 @@
         tooltip: { disableDefaultStyle: true },
         patch: placeLabels,
       });
-      chartState.view = result.view;
+      view = result.view;
     }
+    if (generation !== chartState.generation) {
+      if (view) view.finalize();
+      return;
+    }
+    if (chartState.view) chartState.view.finalize();
+    chartState.view = view;
+    holder.replaceChildren(content);
     chartState.draws += 1;
     document.body.dataset.draws = String(chartState.draws);
     document.body.dataset.chart = 'drawn';

@@ -1,0 +1,162 @@
+#!/usr/bin/env node
+// Opens a page in headless Chromium and answers questions about it, for the report's tests.
+//   node report_browser.js CHROMIUM PAGE PROFILE_DIR < questions
+// Chromium gets a new empty profile and no network at all: every host name fails to resolve
+// and any proxy is a closed port. The page is driven through the DevTools protocol over a
+// pipe (no port is opened). Once the page has drawn its chart, each line of standard input is
+// one question, answered by one line of standard output:
+//   a JavaScript expression    its value (awaited) as JSON, evaluated in the page
+//   !problems                  {"exceptions": [...], "messages": [...], "requests": [...]}:
+//                              uncaught errors, console errors and warnings (Content-Security-
+//                              Policy refusals among them), and requests for anything but
+//                              the page's file, data: and blob: URLs
+//   !screenshot FILE           writes a PNG of the whole page and answers "done"
+// In the page, until(() => condition) waits (up to 20 s) for the condition to hold.
+'use strict';
+
+const { spawn } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const readline = require('readline');
+
+const [chromium, page, profile] = process.argv.slice(2);
+if (!profile) {
+  console.error('usage: report_browser.js CHROMIUM PAGE PROFILE_DIR');
+  process.exit(2);
+}
+
+const flags = [
+  '--headless', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--disable-default-apps', '--disable-extensions', '--disable-domain-reliability',
+  '--disable-client-side-phishing-detection', '--disable-breakpad', '--metrics-recording-only',
+  '--host-resolver-rules=MAP * ~NOTFOUND', '--proxy-server=127.0.0.1:9',
+  '--window-size=1280,1000', '--hide-scrollbars', '--font-render-hinting=none',
+  `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank',
+];
+if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+
+const browser = spawn(chromium, flags, { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
+const toBrowser = browser.stdio[3];
+const fromBrowser = browser.stdio[4];
+
+let nextId = 1;
+const waiting = new Map();
+const problems = { exceptions: [], messages: [], requests: [] };
+let received = Buffer.alloc(0);
+
+fromBrowser.on('data', (chunk) => {
+  received = Buffer.concat([received, chunk]);
+  let end;
+  while ((end = received.indexOf(0)) >= 0) {
+    const message = JSON.parse(received.subarray(0, end).toString('utf8'));
+    received = received.subarray(end + 1);
+    if (message.id && waiting.has(message.id)) {
+      const { resolve, reject } = waiting.get(message.id);
+      waiting.delete(message.id);
+      if (message.error) reject(new Error(JSON.stringify(message.error)));
+      else resolve(message.result);
+    } else if (message.method) {
+      noticed(message.method, message.params);
+    }
+  }
+});
+
+function send(method, params = {}, sessionId) {
+  const id = nextId++;
+  const message = { id, method, params };
+  if (sessionId) message.sessionId = sessionId;
+  toBrowser.write(JSON.stringify(message) + '\0');
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+
+function noticed(method, params) {
+  if (method === 'Runtime.exceptionThrown') {
+    const details = params.exceptionDetails;
+    problems.exceptions.push((details.exception && details.exception.description) || details.text);
+  } else if (method === 'Log.entryAdded') {
+    if (params.entry.level === 'error' || params.entry.level === 'warning') {
+      problems.messages.push(`${params.entry.source}: ${params.entry.text}`);
+    }
+  } else if (method === 'Runtime.consoleAPICalled') {
+    if (params.type === 'error' || params.type === 'warning') {
+      problems.messages.push(`console: ${params.args.map((a) => a.value || a.description).join(' ')}`);
+    }
+  } else if (method === 'Network.requestWillBeSent') {
+    const url = params.request.url;
+    if (!/^(data|blob):/.test(url) && url !== pageUrl) problems.requests.push(url);
+  }
+}
+
+const pageUrl = 'file://' + path.resolve(page).split('/').map(encodeURIComponent).join('/');
+
+function fail(message) {
+  console.error(`report_browser.js: ${message}`);
+  browser.kill();
+  process.exit(1);
+}
+
+async function main() {
+  const timer = setTimeout(() => fail('no answer from Chromium within 120 s'), 120000);
+  const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
+  const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+  const call = (method, params) => send(method, params, sessionId);
+  await call('Runtime.enable');
+  await call('Log.enable');
+  await call('Network.enable');
+  await call('Page.enable');
+  await call('Page.navigate', { url: pageUrl });
+
+  const evaluate = async (expression) => {
+    const { result, exceptionDetails } = await call('Runtime.evaluate', {
+      expression, awaitPromise: true, returnByValue: true,
+    });
+    if (exceptionDetails) {
+      return { error: (exceptionDetails.exception && exceptionDetails.exception.description) || exceptionDetails.text };
+    }
+    return result.value === undefined ? null : result.value;
+  };
+  const until =
+    'window.until = (condition) => new Promise((resolve, reject) => {' +
+    '  const started = Date.now();' +
+    '  const check = () => { if (condition()) resolve(true);' +
+    '    else if (Date.now() - started > 20000) reject(new Error("timed out: " + condition));' +
+    '    else setTimeout(check, 20); };' +
+    '  check(); })';
+  for (let tries = 0; ; ++tries) {
+    const ready = await evaluate('document.readyState === "complete"');
+    if (ready === true) break;
+    if (tries > 600) fail('the page did not load');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  await evaluate(until);
+  await evaluate('until(() => document.body.dataset.chart === "drawn").catch(() => false)');
+  clearTimeout(timer);
+
+  const lines = readline.createInterface({ input: process.stdin });
+  for await (const line of lines) {
+    if (!line.trim()) continue;
+    let answer;
+    if (line === '!problems') {
+      answer = problems;
+    } else if (line.startsWith('!screenshot ')) {
+      const { contentSize } = await call('Page.getLayoutMetrics');
+      const width = Math.ceil(contentSize.width);
+      const height = Math.ceil(contentSize.height);
+      await call('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+      const shot = await call('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true });
+      fs.writeFileSync(line.slice('!screenshot '.length), Buffer.from(shot.data, 'base64'));
+      answer = 'done';
+    } else {
+      answer = await evaluate(line);
+    }
+    process.stdout.write(JSON.stringify(answer) + '\n');
+  }
+  await send('Browser.close').catch(() => {});
+  browser.kill();
+}
+
+browser.on('exit', (code) => {
+  if (waiting.size) fail(`Chromium ended (${code}) before it answered`);
+});
+main().catch((error) => fail(error.stack || String(error)));

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "tests/tools/tool_runner.h"
+
+// The materials report as a student meets it: the page that velstrom-data writes, opened from
+// disk in a real headless Chromium with a new empty profile and no network, and driven through
+// its controls. tests/tools/report_browser.js does the driving.
+namespace velstrom::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One answer (JSON) for each question: a JavaScript expression evaluated in the page once it
+// has drawn its chart, or one of the helper's commands (!problems, !screenshot FILE).
+std::vector<std::string> askBrowser(const fs::path& page, const std::vector<std::string>& questions,
+                                    const fs::path& work) {
+    const fs::path profile = work / "browser-profile";
+    fs::remove_all(profile);
+    fs::create_directory(profile);
+    const fs::path questionFile = work / "questions.txt";
+    const fs::path answerFile = work / "answers.txt";
+    {
+        std::ofstream out(questionFile);
+        for (const std::string& question : questions) {
+            out << question << "\n";
+        }
+    }
+    const std::string command = std::string("timeout 180 '") + VELSTROM_NODE + "' '" +
+                                VELSTROM_REPORT_BROWSER + "' chromium '" + page.string() + "' '" +
+                                profile.string() + "' < '" + questionFile.string() + "' > '" +
+                                answerFile.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::string> answers;
+    std::istringstream lines(readFileBytes(answerFile));
+    for (std::string line; std::getline(lines, line);) {
+        answers.push_back(line);
+    }
+    EXPECT_EQ(answers.size(), questions.size());
+    answers.resize(questions.size());
+    return answers;
+}
+
+// A question whose answer comes after the page redrew its chart: `change` acts on the page,
+// `answer` is read once the chart has been drawn once more.
+std::string afterRedraw(const std::string& change, const std::string& answer) {
+    return "(async () => { const before = Number(document.body.dataset.draws); " + change +
+           "; await until(() => Number(document.body.dataset.draws) > before && "
+           "document.body.dataset.chart === 'drawn'); return " +
+           answer + "; })()";
+}
+
+std::string choose(const std::string& id, const std::string& value) {
+    return "{ const c = document.getElementById('" + id + "'); c.value = '" + value +
+           "'; c.dispatchEvent(new Event('change')); }";
+}
+
+const std::string kRowCount = "document.querySelectorAll('#materials tbody tr.material').length";
+const std::string kPointCount = "document.querySelectorAll('#chart .points_marks path').length";
+const std::string kNotPlotted =
+    "[...document.querySelectorAll('#not-plotted tbody tr')].map(r => [...r.cells].map(c => "
+    "c.textContent).slice(0, 3).join('|'))";
+const std::string kFirstRanked = "document.querySelector('#ranking li .name').textContent";
+const std::string kFirstRowName =
+    "document.querySelector('#materials tbody tr.material th').textContent";
+// Every name that is shown: no two overlap, none leaves the plot.
+const std::string kLabelsOverlapping =
+    "(() => { const shown = [...document.querySelectorAll('#chart .labels_marks text')]"
+    ".filter(t => t.getAttribute('opacity') !== '0').map(t => t.getBoundingClientRect());"
+    " let overlaps = 0; for (let i = 0; i < shown.length; ++i) for (let j = i + 1; j < "
+    "shown.length; ++j) { const a = shown[i], b = shown[j]; if (a.left < b.right - 0.5 && "
+    "b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5) ++overlaps; }"
+    " return [shown.length, overlaps]; })()";
+
+class ReportInBrowser : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "chromium is not on PATH (apt-get install chromium)";
+        }
+    }
+
+    fs::path reportOf(const fs::path& dataFile, const std::string& pageName = "materials.html") {
+        const fs::path page = folder / pageName;
+        const ToolRun run = runTool({"report", dataFile.string(), "-o", page.string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return page;
+    }
+
+    fs::path fixtureData() {
+        const fs::path data = folder / "FIXTURE.DAT";
+        const ToolRun run =
+            runTool({"import", fixturePath("report-materials.csv").string(), data.string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return data;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(ReportInBrowser, TheSampleGivesEveryMaterialARowAndAPointWithNamesThatDoNotOverlap) {
+    const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
+    const std::vector<std::string> answers =
+        askBrowser(page,
+                   {kRowCount, kPointCount, "document.getElementById('plotted-count').textContent",
+                    kLabelsOverlapping, "document.querySelectorAll('#chart svg').length",
+                    "[...document.querySelectorAll('#chart .role-axis-title text')].map(t => "
+                    "t.textContent).sort()",
+                    "!problems"},
+                   folder.path());
+    // Every sample material has a number for both density and Young's modulus.
+    EXPECT_EQ(answers[0], "59");
+    EXPECT_EQ(answers[1], "59");
+    EXPECT_EQ(answers[2], "\"59 of 59 materials plotted\"");
+    EXPECT_NE(answers[3].find(",0]"), std::string::npos)
+        << "[names shown, overlaps] " << answers[3];
+    EXPECT_NE(answers[3], "[0,0]");
+    EXPECT_EQ(answers[4], "1");
+    EXPECT_EQ(answers[5], R"x(["Density (kg/m³)","Young's modulus (GPa)"])x");
+    EXPECT_EQ(answers[6], R"({"exceptions":[],"messages":[],"requests":[]})");
+}
+
+TEST_F(ReportInBrowser, OtherAxesRedrawTheChartAndListWhatCannotBePlotted) {
+    const fs::path page = reportOf(fixtureData());
+    const std::vector<std::string> answers = askBrowser(
+        page,
+        {kPointCount, kNotPlotted, afterRedraw(choose("y-property", "yieldStrength"), kPointCount),
+         kNotPlotted, "document.querySelector('#chart .role-title text').textContent",
+         afterRedraw("document.getElementById('log-scales').click()", kPointCount), kNotPlotted,
+         "!problems"},
+        folder.path());
+    // Density against Young's modulus, log scales.
+    EXPECT_EQ(answers[0], "4");
+    EXPECT_EQ(answers[1], R"(["Unknown stiffness|Young's modulus|n/a",)"
+                          R"("Weightless foam|Density|0",)"
+                          R"("Typed unit|Young's modulus|210 GPa"])");
+    // Density against yield strength.
+    EXPECT_EQ(answers[2], "4");
+    EXPECT_EQ(answers[3], R"(["Açier spécial|Yield strength|n/a",)"
+                          R"("Unknown stiffness|Yield strength|40-60",)"
+                          R"("Weightless foam|Density|0"])");
+    EXPECT_EQ(answers[4], "\"Yield strength against density\"");
+    // A linear scale shows a density of 0.
+    EXPECT_EQ(answers[5], "5");
+    EXPECT_EQ(answers[6], R"(["Açier spécial|Yield strength|n/a",)"
+                          R"("Unknown stiffness|Yield strength|40-60"])");
+    EXPECT_EQ(answers[7], R"({"exceptions":[],"messages":[],"requests":[]})");
+}
+
+TEST_F(ReportInBrowser, TheMeritIndexRanksTheMaterialsAndDrawsItsLine) {
+    const fs::path page = reportOf(fixtureData());
+    const std::string options =
+        "[...document.getElementById('merit-index').options].map(o => o.textContent)";
+    const std::string lineDrawn = "document.querySelectorAll('#chart .merit_marks path').length";
+    const std::vector<std::string> answers = askBrowser(
+        page,
+        {options, kFirstRanked, lineDrawn,
+         afterRedraw(choose("merit-index", "2"),
+                     "[document.getElementById('ranking-heading').textContent, " + kFirstRanked +
+                         "]"),
+         // An exponent of one's own: a = 1/3 by hand ranks as E^(1/3)/rho does.
+         afterRedraw("document.getElementById('merit-exponent').value = '0.333333'; " +
+                         choose("merit-index", "3"),
+                     kFirstRanked),
+         // Moving the line changes no ranking and draws no new chart.
+         "(async () => { const s = document.getElementById('merit-level'); s.value = s.min; "
+         "s.dispatchEvent(new Event('input')); await new Promise(r => setTimeout(r, 200)); "
+         "return [document.body.dataset.draws, " +
+             lineDrawn + "]; })()",
+         afterRedraw(choose("merit-index", "none"), "[" + lineDrawn + ", " +
+                                                        "document.getElementById('ranking')."
+                                                        "textContent]"),
+         "!problems"},
+        folder.path());
+    EXPECT_EQ(answers[0], R"(["None","E/ρ","E½/ρ","E⅓/ρ","E^a/ρ, a set below"])");
+    EXPECT_EQ(answers[1], "\"Mild steel\"");
+    EXPECT_EQ(answers[2], "1");
+    EXPECT_EQ(answers[3], R"(["Ranking by E⅓/ρ","Aluminium 6061"])");
+    EXPECT_EQ(answers[4], "\"Aluminium 6061\"");
+    EXPECT_EQ(answers[5], R"(["3",1])");
+    EXPECT_EQ(answers[6], R"([0,"Choose a merit index to rank the materials."])");
+    EXPECT_EQ(answers[7], R"({"exceptions":[],"messages":[],"requests":[]})");
+}
+
+TEST_F(ReportInBrowser, TheTableSortsFiltersAndOpensARecord) {
+    const fs::path page = reportOf(fixtureData());
+    const auto clickHeading = [](const std::string& start) {
+        return "[...document.querySelectorAll('#materials thead button')].find(b => "
+               "b.textContent.startsWith('" +
+               start + "')).click()";
+    };
+    const std::string kLastRowName =
+        "document.querySelector('#materials tbody tr.material:last-child th').textContent";
+    const std::vector<std::string> answers = askBrowser(
+        page,
+        {kFirstRowName, clickHeading("Density") + ", " + kFirstRowName,
+         clickHeading("Density") + ", " + kFirstRowName,
+         // Texts that are no numbers sort last, in either direction.
+         clickHeading("Young") + ", " + kLastRowName, clickHeading("Young") + ", " + kLastRowName,
+         "{ const f = document.getElementById('filter'); f.value = 'STEEL'; f.dispatchEvent(new "
+         "Event('input')); } [" +
+             kRowCount + ", document.getElementById('row-count').textContent]",
+         "document.querySelector('#materials tbody tr.material').click(), "
+         "document.querySelector('#materials .record-row dd.notes').textContent",
+         "document.querySelector('#materials .record-row').textContent.includes('Beams')",
+         "[...document.querySelectorAll('#materials thead th')].map(c => "
+         "getComputedStyle(c).textAlign).join(' ')"},
+        folder.path());
+    EXPECT_EQ(answers[0], R"("</script><script>pwned=1</script><img src=x onerror=pwned=2>")");
+    EXPECT_EQ(answers[1], "\"Weightless foam\"");
+    EXPECT_EQ(answers[2], "\"Açier spécial\"");
+    EXPECT_EQ(answers[3], "\"Typed unit\"");
+    EXPECT_EQ(answers[4], "\"Typed unit\"");
+    // Any text of the record matches, in any case: Mild steel's name, Aluminium's "Also see".
+    EXPECT_EQ(answers[5], R"([2,"2 of 7 materials"])");
+    EXPECT_EQ(answers[6], R"("Plain carbon steel.\r\nProtect it from rust.")");
+    EXPECT_EQ(answers[7], "true");
+    EXPECT_EQ(answers[8], "\"left left right right right right right right right right\"");
+}
+
+TEST_F(ReportInBrowser, MarkupInATextIsShownAsTextAndNeverRuns) {
+    const fs::path page = reportOf(fixtureData());
+    const std::vector<std::string> answers = askBrowser(
+        page,
+        {"typeof window.pwned", "document.querySelectorAll('img, b, i').length",
+         "[...document.querySelectorAll('#materials tbody td')].some(c => c.textContent === "
+         "'<b>bold</b> & <i>more</i>')",
+         "[...document.querySelectorAll('#chart .labels_marks text')].map(t => "
+         "t.textContent).includes('</script><script>pwned=1</script><img src=x "
+         "onerror=pwned=2>')",
+         "document.querySelectorAll('script').length", "!problems"},
+        folder.path());
+    EXPECT_EQ(answers[0], "\"undefined\"");
+    EXPECT_EQ(answers[1], "0");
+    EXPECT_EQ(answers[2], "true");
+    EXPECT_EQ(answers[3], "true");
+    // The data, three libraries and the page's own script.
+    EXPECT_EQ(answers[4], "5");
+    EXPECT_EQ(answers[5], R"({"exceptions":[],"messages":[],"requests":[]})");
+}
+
+TEST_F(ReportInBrowser, ThePageWorksAloneInAFolderWithNoNetwork) {
+    const fs::path page = reportOf(VELSTROM_SAMPLE_DATA, "report.html");
+    const fs::path alone = folder / "elsewhere";
+    fs::create_directory(alone);
+    fs::copy_file(page, alone / "materials report.html");
+    fs::remove(page);
+    const std::vector<std::string> answers = askBrowser(
+        alone / "materials report.html",
+        {kRowCount, kPointCount, "document.querySelectorAll('link, iframe, object, embed').length",
+         "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content.split('; "
+         "').filter(d => /^(default-src|base-uri|form-action)/.test(d) || /unsafe/.test(d))",
+         "!problems"},
+        folder.path());
+    EXPECT_EQ(answers[0], "59");
+    EXPECT_EQ(answers[1], "59");
+    EXPECT_EQ(answers[2], "0");
+    EXPECT_EQ(answers[3], R"(["default-src 'none'","base-uri 'none'","form-action 'none'"])");
+    EXPECT_EQ(answers[4], R"({"exceptions":[],"messages":[],"requests":[]})");
+    EXPECT_EQ(std::distance(fs::directory_iterator(alone), {}), 1);
+}
+
+} // namespace
+} // namespace velstrom::testing

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/temp_folder.h"
+#include "tests/tools/tool_runner.h"
+
+namespace velstrom::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+TEST(ReportCommand, WritesOnePageWithEverythingInside) {
+    TempFolder folder;
+    const ToolRun run = runTool({"report", VELSTROM_SAMPLE_DATA, "-o", "materials.html"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Wrote the report of 59 materials to materials.html\n");
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
+
+    const std::string page = readFileBytes(folder / "materials.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    // Nothing to fetch: outside the scripts' code, no element that loads a file and no
+    // address to load one from.
+    std::string markup;
+    for (std::size_t at = 0; at < page.size();) {
+        const std::size_t script = page.find("<script>", at);
+        markup += page.substr(at, script == std::string::npos ? script : script - at);
+        at = script == std::string::npos ? page.size() : page.find("</script>", script);
+    }
+    for (const char* loads : {" src=", "<link", "<img", "@import", "url("}) {
+        EXPECT_EQ(markup.find(loads), std::string::npos) << loads;
+    }
+    EXPECT_EQ(page.find("unsafe-"), std::string::npos);
+    // The licences of the libraries travel with them.
+    EXPECT_NE(page.find("University of Washington Interactive Data Lab"), std::string::npos);
+    EXPECT_NE(page.find("Third-party software in the materials report"), std::string::npos);
+}
+
+TEST(ReportCommand, WritesToStandardOutputAndLeavesOutBlankRecords) {
+    TempFolder folder;
+    std::string data = readFileBytes(VELSTROM_SAMPLE_DATA).substr(0, 2 * 1664);
+    data += std::string(1664, '\0');
+    writeFileBytes(folder / "three.dat", data);
+    const ToolRun run = runTool({"report", "three.dat", "--output", "-"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(run.out.find("\"materials\":[\n{\"fields\":[\"ABS\""), std::string::npos);
+    EXPECT_EQ(run.out.find("\"fields\":[\"\""), std::string::npos);
+
+    const ToolRun toFile = runTool({"report", "three.dat", "--output=three.html"});
+    EXPECT_EQ(toFile.out,
+              "Wrote the report of 2 materials to three.html (1 blank record left out)\n");
+}
+
+TEST(ReportCommand, RefusesWhatItCannotReadOrWriteAndWritesNothing) {
+    TempFolder folder;
+    fs::create_directory(folder / "locked");
+    writeFileBytes(folder / "VELSTROM.DAT", readFileBytes(VELSTROM_SAMPLE_DATA));
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"report", "missing.dat", "-o", "page.html"}, 1, "cannot read missing.dat: No such file"},
+        {{"report", "locked", "-o", "page.html"}, 1, "cannot read locked: Is a folder"},
+        {{"report", "VELSTROM.DAT", "-o", "no-such-folder/page.html"},
+         1,
+         "cannot write no-such-folder/page.html"},
+        {{"report", "VELSTROM.DAT", "-o", "locked/page.html"}, 1, "cannot write locked/page.html"},
+        {{"report", "VELSTROM.DAT", "-o", (folder / "locked" / ".." / "VELSTROM.DAT").string()},
+         1,
+         "is the data file itself"},
+        {{"report", "VELSTROM.DAT", "-o", "VELSTROM.DAT"}, 1, "is the data file itself"},
+        {{"report", "VELSTROM.DAT"}, 2, "report takes DATAFILE -o PAGE"},
+        {{"report", "-o", "page.html"}, 2, "report takes DATAFILE -o PAGE"},
+        {{"report", "VELSTROM.DAT", "-o"}, 2, "-o needs the name of the page to write"},
+        {{"report", "VELSTROM.DAT", "-o", "page.html", "--force"}, 2, "unknown option '--force'"},
+    };
+    chmod((folder / "locked").c_str(), 0555);
+    const bool root = geteuid() == 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        if (root && c.arguments.back() == "locked/page.html") {
+            continue; // root writes into a read-only folder
+        }
+        const std::string before = readFileBytes(folder / "VELSTROM.DAT");
+        const ToolRun run = runTool(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_FALSE(fs::exists(folder / "page.html"));
+        EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), before);
+    }
+    chmod((folder / "locked").c_str(), 0755);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "locked"), {}), 0);
+}
+
+TEST(ReportCommand, TheProgramReturnsTheStatusOfEachOutcome) {
+    TempFolder folder;
+    EXPECT_EQ(runToolBinary("report " + quoted(VELSTROM_SAMPLE_DATA) + " -o page.html > /dev/null"),
+              0);
+    EXPECT_EQ(runToolBinary("report missing.dat -o other.html 2> /dev/null"), 1);
+    EXPECT_EQ(runToolBinary("report " + quoted(VELSTROM_SAMPLE_DATA) +
+                            " -o no-such-folder/page.html 2> /dev/null"),
+              1);
+    EXPECT_EQ(runToolBinary("report " + quoted(VELSTROM_SAMPLE_DATA) + " 2> /dev/null"), 2);
+    EXPECT_FALSE(fs::exists(folder / "other.html"));
+}
+
+TEST(ReportCommand, HelpDescribesTheVerb) {
+    const ToolRun run = runTool({"report", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Usage: velstrom-data report DATAFILE -o PAGE", 0), 0u);
+    EXPECT_NE(runTool({"--help"}).out.find("report DATAFILE -o PAGE"), std::string::npos);
+}
+
+// The repository's notices are the ones the build gathers from what npm installed; a new lock
+// file without new notices would ship licences that are not the libraries'.
+TEST(ReportCommand, TheRepositoryNoticesMatchTheInstalledLibraries) {
+    EXPECT_EQ(readFileBytes(VELSTROM_REPOSITORY_NOTICES), readFileBytes(VELSTROM_REPORT_NOTICES))
+        << "copy " << VELSTROM_REPORT_NOTICES << " to " << VELSTROM_REPOSITORY_NOTICES;
+}
+
+} // namespace
+} // namespace velstrom::testing
