@@ -49,14 +49,18 @@ bool isPlainNumber(std::string_view text) {
     return at == text.size();
 }
 
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 } // namespace
 
 std::optional<double> propertyNumber(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return std::nullopt;
-    }
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    text = trimmed(text);
     if (!isPlainNumber(text)) {
         return std::nullopt;
     }
@@ -69,6 +73,30 @@ std::optional<double> propertyNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<PropertyRange> propertyRange(std::string_view text) {
+    text = trimmed(text);
+    for (const std::string_view dash : {std::string_view("-"), std::string_view("\xE2\x80\x93")}) {
+        // Not the first character: that would be a sign.
+        const std::size_t at = text.find(dash, 1);
+        if (at == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view left = trimmed(text.substr(0, at));
+        const std::string_view right = trimmed(text.substr(at + dash.size()));
+        if (left.empty() || right.empty() || left.front() == '-' || left.front() == '+' ||
+            right.front() == '-' || right.front() == '+') {
+            return std::nullopt;
+        }
+        const std::optional<double> low = propertyNumber(left);
+        const std::optional<double> high = propertyNumber(right);
+        if (low && high && *low < *high) {
+            return PropertyRange{*low, *high};
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace velstrom::datatool

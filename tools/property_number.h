@@ -12,4 +12,13 @@ namespace velstrom::datatool {
 
 std::optional<double> propertyNumber(std::string_view text);
 
+struct PropertyRange {
+    double low = 0;
+    double high = 0;
+};
+
+// A range such as "40-60", "40 - 60" or "40\u201360" (an en dash, in UTF-8): two numbers that are
+// not negative, the first below the second. The chart can draw it as its span.
+std::optional<PropertyRange> propertyRange(std::string_view text);
+
 } // namespace velstrom::datatool

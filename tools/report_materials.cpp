@@ -25,20 +25,32 @@ std::string materialsJson(const std::vector<MaterialRecord>& records, std::strin
             }
             appendJsonString(json, shownText(fieldBytes(records[r], field)));
         }
-        json += "],\"numbers\":[";
+        std::string numbers;
+        std::string ranges;
         for (int property = 0; property < kPropertyCount; ++property) {
-            if (property > 0) {
-                json += ',';
-            }
+            const char* separator = property > 0 ? "," : "";
+            numbers += separator;
+            ranges += separator;
             const std::string text =
                 shownText(fieldBytes(records[r], kFirstPropertyField + property));
             const std::optional<double> value = propertyNumber(text);
+            const std::optional<PropertyRange> range = propertyRange(text);
             if (value) {
-                appendJsonNumber(json, *value);
+                appendJsonNumber(numbers, *value);
             } else {
-                json += "null";
+                numbers += "null";
+            }
+            if (range) {
+                ranges += '[';
+                appendJsonNumber(ranges, range->low);
+                ranges += ',';
+                appendJsonNumber(ranges, range->high);
+                ranges += ']';
+            } else {
+                ranges += "null";
             }
         }
+        json += "],\"numbers\":[" + numbers + "],\"ranges\":[" + ranges;
         json += "]}";
     }
     json += "]}";

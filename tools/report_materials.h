@@ -1,8 +1,10 @@
 #pragma once
 // The materials as the report page's script reads them: one JSON object, with every field's
-// text in UTF-8 and each property's number, or null where its text is no number.
+// text in UTF-8, each property's number (null where its text is no number) and its range
+// (null where its text is no range such as "40-60").
 //   {"source": "...", "written": "...",
-//    "materials": [{"fields": [18 texts], "numbers": [8 numbers or null]}, ...]}
+//    "materials": [{"fields": [18 texts], "numbers": [8 numbers or null],
+//                   "ranges": [8 [low, high] or null]}, ...]}
 
 #include <string>
 #include <string_view>

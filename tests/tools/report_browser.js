@@ -10,7 +10,7 @@
 //                              uncaught errors, console errors and warnings (Content-Security-
 //                              Policy refusals among them), and requests for anything but
 //                              the page's file, data: and blob: URLs
-//   !screenshot FILE           writes a PNG of the whole page and answers "done"
+//   !screenshot FILE           writes a PNG of the window (1280 x 1000) and answers "done"
 // In the page, until(() => condition) waits (up to 20 s) for the condition to hold.
 'use strict';
 
@@ -140,11 +140,7 @@ async function main() {
     if (line === '!problems') {
       answer = problems;
     } else if (line.startsWith('!screenshot ')) {
-      const { contentSize } = await call('Page.getLayoutMetrics');
-      const width = Math.ceil(contentSize.width);
-      const height = Math.ceil(contentSize.height);
-      await call('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
-      const shot = await call('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true });
+      const shot = await call('Page.captureScreenshot', { format: 'png' });
       fs.writeFileSync(line.slice('!screenshot '.length), Buffer.from(shot.data, 'base64'));
       answer = 'done';
     } else {

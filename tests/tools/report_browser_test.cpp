@@ -131,7 +131,10 @@ TEST_F(ReportInBrowser, OtherAxesRedrawTheChartAndListWhatCannotBePlotted) {
     const fs::path page = reportOf(fixtureData());
     const std::vector<std::string> answers = askBrowser(
         page,
-        {kPointCount, kNotPlotted, afterRedraw(choose("y-property", "yieldStrength"), kPointCount),
+        {kPointCount, kNotPlotted,
+         afterRedraw(choose("y-property", "yieldStrength"),
+                     "[document.getElementById('plotted-count').textContent, " + kPointCount +
+                         ", document.querySelectorAll('#chart .yspans_marks line').length]"),
          kNotPlotted, "document.querySelector('#chart .role-title text').textContent",
          afterRedraw("document.getElementById('log-scales').click()", kPointCount), kNotPlotted,
          "!problems"},
@@ -141,14 +144,14 @@ TEST_F(ReportInBrowser, OtherAxesRedrawTheChartAndListWhatCannotBePlotted) {
     EXPECT_EQ(answers[1], R"(["Unknown stiffness|Young's modulus|n/a",)"
                           R"("Weightless foam|Density|0",)"
                           R"("Typed unit|Young's modulus|210 GPa"])");
-    // Density against yield strength.
-    EXPECT_EQ(answers[2], "4");
+    // Density against yield strength: "40-60" is drawn as its span, and listed.
+    EXPECT_EQ(answers[2], R"(["5 of 7 materials plotted, 1 of them as a span",5,1])");
     EXPECT_EQ(answers[3], R"(["Açier spécial|Yield strength|n/a",)"
                           R"("Unknown stiffness|Yield strength|40-60",)"
                           R"("Weightless foam|Density|0"])");
     EXPECT_EQ(answers[4], "\"Yield strength against density\"");
     // A linear scale shows a density of 0.
-    EXPECT_EQ(answers[5], "5");
+    EXPECT_EQ(answers[5], "6");
     EXPECT_EQ(answers[6], R"(["Açier spécial|Yield strength|n/a",)"
                           R"("Unknown stiffness|Yield strength|40-60"])");
     EXPECT_EQ(answers[7], R"({"exceptions":[],"messages":[],"requests":[]})");

@@ -33,6 +33,38 @@ TEST(PropertyNumber, OnlyAPlainNumberIsANumber) {
     }
 }
 
+TEST(PropertyRange, TwoNumbersWithADashBetween) {
+    const struct {
+        const char* text;
+        std::optional<std::pair<double, double>> range;
+    } cases[] = {
+        {"40-60", std::pair(40.0, 60.0)},
+        {" 0.5 - 2 ", std::pair(0.5, 2.0)},
+        {"1E3-2E3", std::pair(1000.0, 2000.0)},
+        {"40\xE2\x80\x93"
+         "60",
+         std::pair(40.0, 60.0)}, // an en dash, from Windows-1252 0x96
+        {"60-40", {}},
+        {"40-40", {}},
+        {"-40-60", {}},
+        {"40--60", {}},
+        {"40-", {}},
+        {"-60", {}},
+        {"40-60-80", {}},
+        {"n/a", {}},
+        {"40", {}},
+        {"40 to 60", {}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<PropertyRange> range = propertyRange(c.text);
+        ASSERT_EQ(range.has_value(), c.range.has_value()) << "'" << c.text << "'";
+        if (range) {
+            EXPECT_EQ(range->low, c.range->first) << c.text;
+            EXPECT_EQ(range->high, c.range->second) << c.text;
+        }
+    }
+}
+
 TEST(JsonText, NoTextCanEndTheScriptElementOrBreakTheJson) {
     const struct {
         std::string text;
@@ -74,6 +106,7 @@ TEST(ReportMaterials, FieldsAreShownAsTheProgramShowsThemInUtf8) {
     setField(record, 0, "A\xE7ier \x80 <b>");
     setField(record, 3, " 210 ");
     setField(record, 4, "n/a");
+    setField(record, 5, "40-60");
     // A field ends at its first NUL byte, as the form's text box shows it.
     std::memcpy(record.composition, "Fe\0junk", 7);
     const std::string json = materialsJson({record}, "DATA.DAT", "today");

@@ -39,6 +39,7 @@
     index,
     fields: m.fields,
     numbers: m.numbers,
+    ranges: m.ranges,
     name: m.fields[0],
     searchText: m.fields.join('\n').toLowerCase(),
   }));
@@ -190,25 +191,40 @@
     return { x, y, log };
   }
 
-  // Each material either gets a point or is listed with the reason why not.
+  // What the chart can draw of a property: its number, or a range drawn as its span around
+  // its middle; else the reason why not.
+  function drawable(material, property, log) {
+    const i = PROPERTIES.indexOf(property);
+    const found = material.fields[FIRST_PROPERTY_FIELD + i];
+    const value = material.numbers[i];
+    if (value !== null) {
+      if (log && value <= 0) return { found, why: 'not above zero, which a log scale cannot show' };
+      return { found, value, low: value, high: value };
+    }
+    const range = material.ranges[i];
+    if (range === null) return { found, why: found.trim() === '' ? 'empty' : 'not a number' };
+    const [low, high] = range;
+    if (log && low <= 0) return { found, why: 'a range from zero, which a log scale cannot show' };
+    const middle = log ? Math.sqrt(low * high) : (low + high) / 2;
+    return { found, value: middle, low, high, span: true, why: 'a range: drawn as its span' };
+  }
+
+  // Each material gets a point (with a span for a range) or is listed with the reason why not;
+  // a range is listed too, so that the student sees it is no single number.
   function plotPoints(axes) {
     const points = [];
     const left = [];
     for (const m of materials) {
-      const reasons = [];
-      for (const p of [axes.x, axes.y]) {
-        const value = number(m, p.key);
-        const found = text(m, p.key);
-        if (value === null) {
-          reasons.push({ property: p, found, why: found.trim() === '' ? 'empty' : 'not a number' });
-        } else if (axes.log && value <= 0) {
-          reasons.push({ property: p, found, why: 'not above zero, which a log scale cannot show' });
-        }
+      const onX = drawable(m, axes.x, axes.log);
+      const onY = drawable(m, axes.y, axes.log);
+      for (const [property, drawn] of [[axes.x, onX], [axes.y, onY]]) {
+        if (drawn.why) left.push({ material: m, property, found: drawn.found, why: drawn.why });
       }
-      if (reasons.length) {
-        for (const reason of reasons) left.push({ material: m, ...reason });
-      } else {
-        points.push({ name: m.name, x: number(m, axes.x.key), y: number(m, axes.y.key), index: m.index });
+      if (onX.value !== undefined && onY.value !== undefined) {
+        points.push({
+          name: m.name, x: onX.value, y: onY.value, x1: onX.low, x2: onX.high, y1: onY.low,
+          y2: onY.high, span: Boolean(onX.span || onY.span), xText: onX.found, yText: onY.found,
+        });
       }
     }
     return { points, left };
@@ -251,7 +267,8 @@
     return { exponent, name: `${axes.y.symbol}^${field.value}/${axes.x.symbol}` };
   }
 
-  const meritOf = (point, exponent) => Math.pow(point.y, exponent) / point.x;
+  // A span's middle is no value of the material: spans are not ranked.
+  const meritOf = (point, exponent) => (point.span ? NaN : Math.pow(point.y, exponent) / point.x);
 
   function extent(values, log) {
     let low = Math.min(...values);
@@ -269,8 +286,8 @@
 
   function chartSpecification(axes, points, merit, level) {
     const scaleType = axes.log ? 'log' : 'linear';
-    const xDomain = extent(points.map((p) => p.x), axes.log);
-    const yDomain = extent(points.map((p) => p.y), axes.log);
+    const xDomain = extent(points.flatMap((p) => [p.x1, p.x2]), axes.log);
+    const yDomain = extent(points.flatMap((p) => [p.y1, p.y2]), axes.log);
     const x = {
       field: 'x', type: 'quantitative', title: axisTitle(axes.x),
       scale: { type: scaleType, domain: xDomain, nice: false },
@@ -279,16 +296,30 @@
       field: 'y', type: 'quantitative', title: axisTitle(axes.y),
       scale: { type: scaleType, domain: yDomain, nice: false },
     };
+    const span = { type: 'rule', color: '#1f5fa8', strokeWidth: 2, opacity: 0.5 };
     const layers = [
+      {
+        name: 'xspans',
+        transform: [{ filter: 'datum.x1 < datum.x2' }],
+        mark: span,
+        encoding: { x: { ...x, field: 'x1' }, x2: { field: 'x2' }, y },
+      },
+      {
+        name: 'yspans',
+        transform: [{ filter: 'datum.y1 < datum.y2' }],
+        mark: span,
+        encoding: { x, y: { ...y, field: 'y1' }, y2: { field: 'y2' } },
+      },
       {
         name: 'points',
         mark: { type: 'point', filled: true, size: 40, color: '#1f5fa8', cursor: 'pointer' },
         encoding: {
           x, y,
+          opacity: { condition: { test: 'datum.span', value: 0.45 }, value: 1 },
           tooltip: [
             { field: 'name', type: 'nominal', title: 'Material' },
-            { field: 'x', type: 'quantitative', title: axisTitle(axes.x), format: '~g' },
-            { field: 'y', type: 'quantitative', title: axisTitle(axes.y), format: '~g' },
+            { field: 'xText', type: 'nominal', title: axisTitle(axes.x) },
+            { field: 'yText', type: 'nominal', title: axisTitle(axes.y) },
           ].concat(merit ? [{ field: 'merit', type: 'quantitative', title: merit.name, format: '.3~g' }] : []),
         },
       },
@@ -320,7 +351,12 @@
       width: 640,
       height: 460,
       params: [{ name: 'meritLevel', value: level }],
-      data: { values: points.map((p) => ({ ...p, merit: merit ? meritOf(p, merit.exponent) : null })) },
+      data: {
+        values: points.map((p) => {
+          const value = merit ? meritOf(p, merit.exponent) : NaN;
+          return { ...p, merit: Number.isFinite(value) ? value : null };
+        }),
+      },
       layer: layers,
       config: { font: 'Liberation Sans, Arial, Helvetica, sans-serif', view: { stroke: '#888' } },
     };
@@ -417,8 +453,10 @@
     const level = setLevelRange(points, merit);
     fillNotPlotted(left);
     fillRanking(points, merit);
+    const spans = points.filter((p) => p.span).length;
     byId('plotted-count').textContent =
-      `${points.length} of ${materials.length} materials plotted`;
+      `${points.length} of ${materials.length} materials plotted` +
+      (spans ? `, ${spans} of them as a span` : '');
     document.body.dataset.chart = 'drawing';
     // A control may change again before the chart is drawn: only the latest drawing is shown.
     const generation = ++chartState.generation;
