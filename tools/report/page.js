@@ -396,12 +396,13 @@
       .map((p) => ({ name: p.name, merit: meritOf(p, merit.exponent) }))
       .filter((r) => Number.isFinite(r.merit))
       .sort((a, b) => b.merit - a.merit);
-    for (const r of ranked) {
+    ranked.forEach((r, i) => {
       const item = element('li');
+      item.appendChild(element('span', `${i + 1}.`, 'rank'));
       item.appendChild(element('span', r.name, 'name'));
       item.appendChild(element('span', formatted(r.merit), 'value'));
       list.appendChild(item);
-    }
+    });
   }
 
   function fillNotPlotted(left) {
