@@ -238,7 +238,17 @@ TEST_F(ReportInBrowser, MarkupInATextIsShownAsTextAndNeverRuns) {
          "[...document.querySelectorAll('#chart .labels_marks text')].map(t => "
          "t.textContent).includes('</script><script>pwned=1</script><img src=x "
          "onerror=pwned=2>')",
-         "document.querySelectorAll('script').length", "!problems"},
+         "document.querySelectorAll('script').length",
+         // The tooltip of the point, as the pointer over it brings it up.
+         "(async () => { const point = [...document.querySelectorAll('#chart .points_marks "
+         "path')].find(p => p.getAttribute('aria-label').includes('pwned')); const at = "
+         "point.getBoundingClientRect(); point.dispatchEvent(new PointerEvent('pointermove', "
+         "{bubbles: true, clientX: at.x + at.width / 2, clientY: at.y + at.height / 2})); await "
+         "until(() => document.querySelector('#vg-tooltip-element.visible')); const tip = "
+         "document.getElementById('vg-tooltip-element'); return [tip.textContent, "
+         "tip.querySelectorAll('*').length === tip.querySelectorAll('table, tbody, tr, td, "
+         "h2').length]; })()",
+         "typeof window.pwned", "!problems"},
         folder.path());
     EXPECT_EQ(answers[0], "\"undefined\"");
     EXPECT_EQ(answers[1], "0");
@@ -246,7 +256,12 @@ TEST_F(ReportInBrowser, MarkupInATextIsShownAsTextAndNeverRuns) {
     EXPECT_EQ(answers[3], "true");
     // The data, three libraries and the page's own script.
     EXPECT_EQ(answers[4], "5");
-    EXPECT_EQ(answers[5], R"({"exceptions":[],"messages":[],"requests":[]})");
+    EXPECT_EQ(answers[5],
+              R"x(["Material</script><script>pwned=1</script><img src=x )x"
+              R"x(onerror=pwned=2>Density (kg/m³)1200Young's modulus (GPa)3E/ρ0.0025",)x"
+              R"x(true])x");
+    EXPECT_EQ(answers[6], "\"undefined\"");
+    EXPECT_EQ(answers[7], R"({"exceptions":[],"messages":[],"requests":[]})");
 }
 
 TEST_F(ReportInBrowser, ThePageWorksAloneInAFolderWithNoNetwork) {
