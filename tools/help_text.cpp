@@ -124,10 +124,11 @@ The page holds:
   - a property chart (log scales, or linear), any property against any other
     (density and Young's modulus at first), with a line of constant merit
     index Y^a/X (E/rho, E^1/2/rho, E^1/3/rho, ... or an exponent of your own)
-    and the materials ranked by that index;
+    that you drag or set, and the materials ranked by that index;
   - the materials that could not be plotted, with the text found: a property
     is plotted only when it is a plain number such as 7850, 0.3 or 5.8E7, so
-    "n/a", "40-60", "7,85" or "210 GPa" are listed for you to correct.
+    "n/a", "7,85" or "210 GPa" are listed for you to correct; a range such as
+    "40-60" is drawn as its span, and listed too.
 Texts are converted from Windows-1252. Blank records are left out.
 )";
 

@@ -172,6 +172,17 @@ TEST_F(ReportInBrowser, TheMeritIndexRanksTheMaterialsAndDrawsItsLine) {
          afterRedraw("document.getElementById('merit-exponent').value = '0.333333'; " +
                          choose("merit-index", "3"),
                      kFirstRanked),
+         // Dragging the line up raises its index; the slider follows, the chart stays.
+         "(async () => { const value = () => Number(document.getElementById('merit-value')."
+         "value); const before = value(); const grip = document.querySelector('#chart "
+         ".meritgrip_marks path'); const at = grip.getPointAtLength(grip.getTotalLength() / "
+         "2).matrixTransform(grip.getScreenCTM()); const move = (type, target, dy) => "
+         "target.dispatchEvent(new PointerEvent(type, {bubbles: true, clientX: at.x, clientY: "
+         "at.y - dy})); move('pointerdown', grip, 0); move('pointermove', window, 80); "
+         "move('pointerup', window, 80); await until(() => value() !== before); return [value() "
+         "> before, Math.abs(Number(document.getElementById('merit-level').value) - "
+         "Math.log10(value())) < 0.01, document.body.dataset.draws, " +
+             kFirstRanked + "]; })()",
          // Moving the line changes no ranking and draws no new chart.
          "(async () => { const s = document.getElementById('merit-level'); s.value = s.min; "
          "s.dispatchEvent(new Event('input')); await new Promise(r => setTimeout(r, 200)); "
@@ -187,9 +198,10 @@ TEST_F(ReportInBrowser, TheMeritIndexRanksTheMaterialsAndDrawsItsLine) {
     EXPECT_EQ(answers[2], "1");
     EXPECT_EQ(answers[3], R"(["Ranking by E⅓/ρ","Aluminium 6061"])");
     EXPECT_EQ(answers[4], "\"Aluminium 6061\"");
-    EXPECT_EQ(answers[5], R"(["3",1])");
-    EXPECT_EQ(answers[6], R"([0,"Choose a merit index to rank the materials."])");
-    EXPECT_EQ(answers[7], R"({"exceptions":[],"messages":[],"requests":[]})");
+    EXPECT_EQ(answers[5], R"([true,true,"3","Aluminium 6061"])");
+    EXPECT_EQ(answers[6], R"(["3",1])");
+    EXPECT_EQ(answers[7], R"([0,"Choose a merit index to rank the materials."])");
+    EXPECT_EQ(answers[8], R"({"exceptions":[],"messages":[],"requests":[]})");
 }
 
 TEST_F(ReportInBrowser, TheTableSortsFiltersAndOpensARecord) {

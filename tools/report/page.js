@@ -296,6 +296,26 @@
       field: 'y', type: 'quantitative', title: axisTitle(axes.y),
       scale: { type: scaleType, domain: yDomain, nice: false },
     };
+    const meritLayers = [];
+    if (merit) {
+      // A line of constant Y^a/X = level: Y = (level X)^(1/a), drawn across the X domain.
+      const [low, high] = xDomain;
+      const along = axes.log ? `${low} * pow(${high / low}, datum.t)` : `${low} + ${high - low} * datum.t`;
+      const line = (name, mark) => ({
+        name,
+        data: { sequence: { start: 0, stop: 1.0001, step: 0.0025, as: 't' } },
+        transform: [
+          { calculate: along, as: 'x' },
+          { calculate: `pow(meritLevel * datum.x, 1 / ${merit.exponent})`, as: 'y' },
+          { filter: `isFinite(datum.y) && datum.y >= ${yDomain[0]} && datum.y <= ${yDomain[1]}` },
+        ],
+        mark: { type: 'line', clip: true, tooltip: false, ...mark },
+        encoding: { x, y },
+      });
+      meritLayers.push(line('merit', { color: '#c0392b', strokeDash: [6, 4] }));
+      // A wide line that cannot be seen, for the pointer to take hold of the line by.
+      meritLayers.push(line('meritgrip', { color: '#c0392b', strokeWidth: 14, strokeOpacity: 0.001, cursor: 'move' }));
+    }
     const span = { type: 'rule', color: '#1f5fa8', strokeWidth: 2, opacity: 0.5 };
     const layers = [
       {
@@ -310,6 +330,7 @@
         mark: span,
         encoding: { x, y: { ...y, field: 'y1' }, y2: { field: 'y2' } },
       },
+      ...meritLayers,
       {
         name: 'points',
         mark: { type: 'point', filled: true, size: 40, color: '#1f5fa8', cursor: 'pointer' },
@@ -329,22 +350,6 @@
         encoding: { x, y, text: { field: 'name', type: 'nominal' } },
       },
     ];
-    if (merit) {
-      // A line of constant Y^a/X = level: Y = (level X)^(1/a), drawn across the X domain.
-      const [low, high] = xDomain;
-      const along = axes.log ? `${low} * pow(${high / low}, datum.t)` : `${low} + ${high - low} * datum.t`;
-      layers.push({
-        name: 'merit',
-        data: { sequence: { start: 0, stop: 1.0001, step: 0.0025, as: 't' } },
-        transform: [
-          { calculate: along, as: 'x' },
-          { calculate: `pow(meritLevel * datum.x, 1 / ${merit.exponent})`, as: 'y' },
-          { filter: `isFinite(datum.y) && datum.y >= ${yDomain[0]} && datum.y <= ${yDomain[1]}` },
-        ],
-        mark: { type: 'line', color: '#c0392b', strokeDash: [6, 4], clip: true, tooltip: false },
-        encoding: { x, y },
-      });
-    }
     return {
       $schema: 'https://vega.github.io/schema/vega-lite/v6.json',
       title: `${axes.y.label} against ${axes.x.label.toLowerCase()}`,
@@ -362,10 +367,12 @@
     };
   }
 
-  // Vega-Lite has no label placement of its own; Vega's label transform places each name
-  // beside its point, away from the points and from other names, and hides a name that has
-  // no free place (opacity 0).
-  function placeLabels(vegaSpec) {
+  // Two things that Vega-Lite leaves to Vega, added to the compiled Vega specification.
+  // Labels: Vega's label transform places each name beside its point, away from the points
+  // and from other names, and hides a name that has no free place (opacity 0).
+  // Dragging the merit line: while the pointer that went down on the line moves, the line
+  // passes through the pointer, Y^a/X taken at the pointer's place.
+  function patchChart(vegaSpec, merit) {
     const visit = (marks) => {
       for (const mark of marks || []) {
         if (mark.name === 'labels_marks') {
@@ -381,6 +388,15 @@
       }
     };
     visit(vegaSpec.marks);
+    const level = (vegaSpec.signals || []).find((signal) => signal.name === 'meritLevel');
+    if (merit && level) {
+      const atX = "invert('x', x())";
+      const atY = "invert('y', y())";
+      level.on = [{
+        events: '[@meritgrip_marks:pointerdown, window:pointerup] > window:pointermove',
+        update: `${atX} > 0 && ${atY} > 0 ? pow(${atY}, ${merit.exponent}) / ${atX} : meritLevel`,
+      }];
+    }
     return vegaSpec;
   }
 
@@ -441,6 +457,12 @@
     return middle;
   }
 
+  function showLevel(level) {
+    if (!Number.isFinite(level) || level <= 0) return;
+    byId('merit-level').value = String(Math.log10(level));
+    byId('merit-value').value = formatted(level);
+  }
+
   function moveLine(level) {
     if (chartState.view && Number.isFinite(level) && level > 0) {
       chartState.view.signal('meritLevel', level).runAsync();
@@ -475,9 +497,10 @@
         ast: true,
         defaultStyle: false,
         tooltip: { disableDefaultStyle: true },
-        patch: placeLabels,
+        patch: (vegaSpec) => patchChart(vegaSpec, merit),
       });
       view = result.view;
+      view.addSignalListener('meritLevel', (name, value) => showLevel(value));
     }
     if (generation !== chartState.generation) {
       if (view) view.finalize();
