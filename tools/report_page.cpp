@@ -17,13 +17,17 @@ std::string hashSource(std::string_view text) {
 // No fetch, no frame, no form target, no font or image from elsewhere: only the scripts and
 // the style in the page run, and images only as data the page makes itself (a saved chart).
 std::string contentSecurityPolicy() {
-    std::string scripts;
+    std::string policy = "default-src 'none'; script-src";
     for (const ChartLibrary& library : kChartLibraries) {
-        scripts += " " + hashSource(library.script);
+        policy += ' ';
+        policy += hashSource(library.script);
     }
-    scripts += " " + hashSource(kReportPageScript);
-    return "default-src 'none'; script-src" + scripts + "; style-src " + hashSource(kReportStyle) +
-           "; img-src data: blob:; base-uri 'none'; form-action 'none'";
+    policy += ' ';
+    policy += hashSource(kReportPageScript);
+    policy += "; style-src ";
+    policy += hashSource(kReportStyle);
+    policy += "; img-src data: blob:; base-uri 'none'; form-action 'none'";
+    return policy;
 }
 
 std::string scriptElements() {
