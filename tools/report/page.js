@@ -1,5 +1,5 @@
 // The materials report's own script: it fills the table, builds the chart's Vega-Lite
-// specification from the chosen controls and hands it to vega-embed. Every text from the data
+// definition from the chosen controls and hands it to vega-embed. Every text from the data
 // file reaches the page through textContent, never as markup.
 (function () {
   'use strict';
@@ -284,7 +284,7 @@
     return [low, high];
   }
 
-  function chartSpecification(axes, points, merit, level) {
+  function chartDefinition(axes, points, merit, level) {
     const scaleType = axes.log ? 'log' : 'linear';
     const xDomain = extent(points.flatMap((p) => [p.x1, p.x2]), axes.log);
     const yDomain = extent(points.flatMap((p) => [p.y1, p.y2]), axes.log);
@@ -367,12 +367,12 @@
     };
   }
 
-  // Two things that Vega-Lite leaves to Vega, added to the compiled Vega specification.
+  // Two things that Vega-Lite leaves to Vega, added to the Vega chart that Vega-Lite compiles.
   // Labels: Vega's label transform places each name beside its point, away from the points
   // and from other names, and hides a name that has no free place (opacity 0).
   // Dragging the merit line: while the pointer that went down on the line moves, the line
   // passes through the pointer, Y^a/X taken at the pointer's place.
-  function patchChart(vegaSpec, merit) {
+  function patchChart(vegaChart, merit) {
     const visit = (marks) => {
       for (const mark of marks || []) {
         if (mark.name === 'labels_marks') {
@@ -387,8 +387,8 @@
         visit(mark.marks);
       }
     };
-    visit(vegaSpec.marks);
-    const level = (vegaSpec.signals || []).find((signal) => signal.name === 'meritLevel');
+    visit(vegaChart.marks);
+    const level = (vegaChart.signals || []).find((signal) => signal.name === 'meritLevel');
     if (merit && level) {
       const atX = "invert('x', x())";
       const atY = "invert('y', y())";
@@ -397,7 +397,7 @@
         update: `${atX} > 0 && ${atY} > 0 ? pow(${atY}, ${merit.exponent}) / ${atX} : meritLevel`,
       }];
     }
-    return vegaSpec;
+    return vegaChart;
   }
 
   function fillRanking(points, merit) {
@@ -490,14 +490,14 @@
       content = element('p', 'No material has both of these properties as numbers.', 'hint');
     } else {
       content = element('div');
-      const result = await vegaEmbed(content, chartSpecification(axes, points, merit, level), {
+      const result = await vegaEmbed(content, chartDefinition(axes, points, merit, level), {
         renderer: 'svg',
         actions: false,
         // Expressions are interpreted instead of compiled, so the page needs no eval.
         ast: true,
         defaultStyle: false,
         tooltip: { disableDefaultStyle: true },
-        patch: (vegaSpec) => patchChart(vegaSpec, merit),
+        patch: (vegaChart) => patchChart(vegaChart, merit),
       });
       view = result.view;
       view.addSignalListener('meritLevel', (name, value) => showLevel(value));
