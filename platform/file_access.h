@@ -66,6 +66,10 @@ std::string userDocumentsFolder();
 // name first); name itself where there is none.
 std::string findNameIgnoringCase(const std::string& directory, const std::string& name);
 
+// A name given in UTF-8, in the file system's own encoding: unchanged where that is UTF-8; on
+// Windows in the ANSI code page, a character the code page lacks becoming '?'.
+std::string fileSystemNameOfUtf8(std::string_view utf8);
+
 struct ByteRange {
     const void* data;
     std::size_t size;

@@ -385,6 +385,10 @@ std::string findNameIgnoringCase(const std::string& directory, const std::string
     return found.empty() ? name : found;
 }
 
+std::string fileSystemNameOfUtf8(std::string_view utf8) {
+    return std::string(utf8);
+}
+
 bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
                            FileError& error, LinkHandling links) {
     std::string target = path;

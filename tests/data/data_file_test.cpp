@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "data/data_file.h"
+#include "tests/data/child_process_posix.h"
 #include "tests/data/data_test_support.h"
 #include "tests/support/temp_folder.h"
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/file_access.h"
+#include "tests/data/child_process_posix.h"
 #include "tests/data/data_test_support.h"
 #include "tests/support/temp_folder.h"
 

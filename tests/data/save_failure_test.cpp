@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "data/material_table.h"
+#include "tests/data/child_process_posix.h"
 #include "tests/data/data_test_support.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,0 +1,198 @@
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_access.h"
+#include "platform/win32/files/win32_error.h"
+
+#include <windows.h>
+
+namespace velstrom {
+
+namespace {
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = std::find_if(path.rbegin(), path.rend(), isSeparator);
+    if (slash == path.rend()) {
+        return ".";
+    }
+    const auto length = static_cast<std::size_t>(path.rend() - slash);
+    return length == 1 ? path.substr(0, 1) : path.substr(0, length - 1);
+}
+
+std::string baseNameOf(const std::string& path) {
+    const auto slash = std::find_if(path.rbegin(), path.rend(), isSeparator);
+    return slash == path.rend() ? path : std::string(slash.base(), path.end());
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder == ".") {
+        return name;
+    }
+    return isSeparator(folder.back()) ? folder + name : folder + "\\" + name;
+}
+
+// Temporary files are named "<name>.saving-<pid>-<n>". One left behind by a process that was
+// killed mid-save belongs to nobody; it is removed the next time the same file is replaced.
+// One still open in a live save cannot be removed (it is not shared), so a mistaken guess
+// about a reused process id does no harm.
+constexpr std::string_view kSavingMark = ".saving-";
+
+bool processIsRunning(DWORD id) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (!process) {
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
+void removeLeftovers(const std::string& folder, const std::string& base) {
+    const std::string prefix = base + std::string(kSavingMark);
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(joinPath(folder, prefix + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    std::vector<std::string> stale;
+    do {
+        const std::string rest = std::string(entry.cFileName).substr(prefix.size());
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(rest.c_str(), &end, 10);
+        if (id != 0 && end != rest.c_str() && *end == '-' &&
+            !processIsRunning(static_cast<DWORD>(id))) {
+            stale.emplace_back(entry.cFileName);
+        }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    for (const std::string& name : stale) {
+        DeleteFileA(joinPath(folder, name).c_str());
+    }
+}
+
+// The old file's attributes that a user set and expects to stay (hidden, say).
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+HANDLE createTemporary(const std::string& folder, const std::string& base, DWORD attributes,
+                       std::string& temporary) {
+    const std::string stem =
+        base + std::string(kSavingMark) + std::to_string(GetCurrentProcessId()) + "-";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        temporary = joinPath(folder, stem + std::to_string(attempt));
+        HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    attributes, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+            return handle;
+        }
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+}
+
+bool writeAll(HANDLE handle, const char* data, std::size_t size) {
+    while (size > 0) {
+        const auto ask = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        DWORD put = 0;
+        if (!WriteFile(handle, data, ask, &put, nullptr)) {
+            return false;
+        }
+        data += put;
+        size -= put;
+    }
+    return true;
+}
+
+// Small pieces (single records of an unsorted table) are gathered into larger writes: one
+// WriteFile per record costs more than the copy.
+bool writePieces(HANDLE handle, std::span<const ByteRange> pieces) {
+    constexpr std::size_t kGather = 1u << 20;
+    std::vector<char> gathered;
+    for (const ByteRange& piece : pieces) {
+        const char* bytes = static_cast<const char*>(piece.data);
+        if (piece.size >= kGather) {
+            if (!writeAll(handle, gathered.data(), gathered.size()) ||
+                !writeAll(handle, bytes, piece.size)) {
+                return false;
+            }
+            gathered.clear();
+            continue;
+        }
+        if (gathered.size() + piece.size > kGather) {
+            if (!writeAll(handle, gathered.data(), gathered.size())) {
+                return false;
+            }
+            gathered.clear();
+        }
+        if (gathered.capacity() < kGather) {
+            gathered.reserve(kGather);
+        }
+        gathered.insert(gathered.end(), bytes, bytes + piece.size);
+    }
+    return writeAll(handle, gathered.data(), gathered.size());
+}
+
+} // namespace
+
+bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
+                           FileError& error) {
+    const std::string folder = folderOf(path);
+    const std::string base = baseNameOf(path);
+
+    const DWORD old = GetFileAttributesA(path.c_str());
+    if (old == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        error.reason = win32ErrorText(GetLastError());
+        return false;
+    }
+    const bool exists = old != INVALID_FILE_ATTRIBUTES;
+    if (exists && (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+        error.reason = "a folder or device of that name is in the way";
+        return false;
+    }
+    // MoveFileEx would refuse it too, but only after the whole file was written.
+    if (exists && (old & FILE_ATTRIBUTE_READONLY)) {
+        error.reason = "the file is read-only";
+        return false;
+    }
+
+    removeLeftovers(folder, base);
+    std::string temporary;
+    HANDLE handle = createTemporary(folder, base,
+                                    exists ? (old & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL
+                                           : FILE_ATTRIBUTE_NORMAL,
+                                    temporary);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error.reason = win32ErrorText(GetLastError());
+        return false;
+    }
+    if (!writePieces(handle, pieces) || !FlushFileBuffers(handle)) {
+        error.reason = win32ErrorText(GetLastError());
+        CloseHandle(handle);
+        DeleteFileA(temporary.c_str());
+        return false;
+    }
+    CloseHandle(handle);
+    // WRITE_THROUGH: the call returns only once the rename itself is on the disk.
+    if (!MoveFileExA(temporary.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD code = GetLastError();
+        DeleteFileA(temporary.c_str());
+        if (code == ERROR_SHARING_VIOLATION) {
+            error.reason = "the file is in use by another program";
+            error.inUse = true;
+        } else {
+            error.reason = win32ErrorText(code);
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace velstrom
