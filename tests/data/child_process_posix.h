@@ -1,6 +1,5 @@
 #pragma once
-// Work run in a forked child process (for resource limits, another user, or a second opener of
-// a file): POSIX only.
+// Work run in a forked child process (for resource limits or another user): POSIX only.
 
 #include <functional>
 #include <string>
@@ -8,8 +7,6 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "platform/file_access.h"
 
 namespace velstrom::testing {
 
@@ -52,55 +49,5 @@ inline ChildResult runInChild(const std::function<std::string()>& work) {
     result.exitedNormally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
 }
-
-// A process that holds the file open with no sharing until the holder is destroyed: a second
-// copy of the program in the middle of its load or save.
-class OtherOpener {
-  public:
-    explicit OtherOpener(const std::string& path) {
-        int ready[2];
-        int release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0) {
-            return;
-        }
-        child_ = fork();
-        if (child_ == 0) {
-            close(ready[0]);
-            close(release[1]);
-            FileError error;
-            OpenFile file = openUnshared(path, error);
-            const char answer = file.native >= 0 ? 'y' : 'n';
-            (void)!write(ready[1], &answer, 1);
-            char ignored;
-            while (read(release[0], &ignored, 1) > 0) {
-            }
-            closeFile(file);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        release_ = release[1];
-        char answer = 'n';
-        holding_ = read(ready[0], &answer, 1) == 1 && answer == 'y';
-        close(ready[0]);
-    }
-    ~OtherOpener() {
-        if (release_ >= 0) {
-            close(release_);
-        }
-        if (child_ > 0) {
-            int status = 0;
-            waitpid(child_, &status, 0);
-        }
-    }
-    OtherOpener(const OtherOpener&) = delete;
-    OtherOpener& operator=(const OtherOpener&) = delete;
-    bool holding() const { return holding_; }
-
-  private:
-    pid_t child_ = -1;
-    int release_ = -1;
-    bool holding_ = false;
-};
 
 } // namespace velstrom::testing

@@ -5,14 +5,19 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "data/data_file.h"
 #include "data/material_record.h"
 #include "data/material_table.h"
 #include "platform/file_access.h"
 #include "tests/support/record_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace velstrom::testing {
 
@@ -44,6 +49,23 @@ inline std::vector<std::string> folderEntries(const std::filesystem::path& folde
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Names present in a fresh folder, the name asked for, and the name dataFileName finds.
+struct NameCase {
+    std::vector<std::string> present;
+    std::string asked;
+    std::string found;
+};
+
+inline void expectNamesFound(std::span<const NameCase> cases) {
+    for (const NameCase& c : cases) {
+        TempFolder folder;
+        for (const std::string& name : c.present) {
+            writeFileBytes(folder / name, "");
+        }
+        EXPECT_EQ(dataFileName(c.asked), c.found) << c.asked;
+    }
 }
 
 } // namespace velstrom::testing

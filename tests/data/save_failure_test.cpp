@@ -16,6 +16,7 @@
 #include "data/material_table.h"
 #include "tests/data/child_process_posix.h"
 #include "tests/data/data_test_support.h"
+#include "tests/support/other_opener.h"
 #include "tests/support/temp_folder.h"
 
 namespace velstrom {

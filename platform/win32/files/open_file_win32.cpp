@@ -25,6 +25,15 @@ void fail(FileError& error, DWORD code) {
 // ReadFile and WriteFile take a 32-bit count.
 constexpr std::size_t kLargestTransfer = 1u << 30;
 
+// NUL, CON, COM1 and their like name a device in every folder, even with an extension on
+// older systems; the full path of such a name is the device's.
+bool isDeviceName(const std::string& path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return length >= 4 && length < MAX_PATH && full[0] == '\\' && full[1] == '\\' &&
+           full[2] == '.' && full[3] == '\\';
+}
+
 OVERLAPPED at(std::int64_t offset) {
     OVERLAPPED position{};
     position.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
@@ -37,17 +46,25 @@ OVERLAPPED at(std::int64_t offset) {
 OpenFile openUnshared(const std::string& path, FileError& error) {
     OpenFile file;
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (isDeviceName(path) ||
+        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))) {
         error.reason = "it is not a regular file";
         return file;
     }
+    // An administrator may write any file (so may Wine run as root); the user's "read-only" is
+    // the attribute.
+    const bool readOnly =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
     // No sharing at all: while the program holds the file, every other open of it fails, in
     // this process as in another copy of the program.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    file.writable = true;
-    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-        // The read-only attribute, or a folder or medium the user may not write to.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!readOnly) {
+        handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        file.writable = true;
+    }
+    if (readOnly || (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)) {
+        // Or a folder or medium the user may not write to.
         handle = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         file.writable = false;
@@ -56,7 +73,6 @@ OpenFile openUnshared(const std::string& path, FileError& error) {
         fail(error, GetLastError());
         return OpenFile{};
     }
-    // CON, NUL, COM1 and their like open as devices in every folder.
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
         error.reason = "it is not a regular file";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file_access.h"
+#include "platform/win32/files/replacement_win32.h"
 #include "platform/win32/files/win32_error.h"
 
 #include <windows.h>
@@ -141,8 +142,8 @@ bool writePieces(HANDLE handle, std::span<const ByteRange> pieces) {
 
 } // namespace
 
-bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
-                           FileError& error) {
+bool prepareReplacement(const std::string& path, std::span<const ByteRange> pieces,
+                        std::string& temporary, FileError& error) {
     const std::string folder = folderOf(path);
     const std::string base = baseNameOf(path);
 
@@ -163,7 +164,6 @@ bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> p
     }
 
     removeLeftovers(folder, base);
-    std::string temporary;
     HANDLE handle = createTemporary(folder, base,
                                     exists ? (old & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL
                                            : FILE_ATTRIBUTE_NORMAL,
@@ -179,20 +179,44 @@ bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> p
         return false;
     }
     CloseHandle(handle);
-    // WRITE_THROUGH: the call returns only once the rename itself is on the disk.
-    if (!MoveFileExA(temporary.c_str(), path.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD code = GetLastError();
-        DeleteFileA(temporary.c_str());
-        if (code == ERROR_SHARING_VIOLATION) {
-            error.reason = "the file is in use by another program";
-            error.inUse = true;
-        } else {
-            error.reason = win32ErrorText(code);
-        }
-        return false;
-    }
     return true;
+}
+
+bool commitReplacement(const std::string& temporary, const std::string& path, FileError& error) {
+    // WRITE_THROUGH: the call returns only once the rename itself is on the disk.
+    if (MoveFileExA(temporary.c_str(), path.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    const DWORD code = GetLastError();
+    DeleteFileA(temporary.c_str());
+    // A file that another program holds open cannot be replaced, and Windows says "access
+    // denied" for that as for a file the user may not touch; only an open tells them apart.
+    bool held = code == ERROR_SHARING_VIOLATION;
+    if (code == ERROR_ACCESS_DENIED) {
+        // An open that asks for no access at all is never refused for sharing.
+        HANDLE probe = CreateFileA(path.c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        held = probe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+        if (probe != INVALID_HANDLE_VALUE) {
+            CloseHandle(probe);
+        }
+    }
+    if (held) {
+        error.reason = "the file is in use by another program";
+        error.inUse = true;
+    } else {
+        error.reason = win32ErrorText(code);
+    }
+    return false;
+}
+
+bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
+                           FileError& error) {
+    std::string temporary;
+    return prepareReplacement(path, pieces, temporary, error) &&
+           commitReplacement(temporary, path, error);
 }
 
 } // namespace velstrom
