@@ -7,6 +7,7 @@
 
 #include "platform/file_access.h"
 #include "tests/data/data_test_support.h"
+#include "tests/support/ended_process_win32.h"
 #include "tests/support/other_opener.h"
 #include "tests/support/temp_folder.h"
 
@@ -16,6 +17,7 @@
 namespace velstrom {
 namespace {
 
+using testing::endedProcessId;
 using testing::folderEntries;
 using testing::OtherOpener;
 using testing::readFileBytes;
@@ -23,22 +25,6 @@ using testing::TempFolder;
 using testing::writeFileBytes;
 
 using Names = std::vector<std::string>;
-
-// The id of a process that has run and ended.
-DWORD endedProcessId() {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::string command = "cmd.exe /c exit 0";
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &process)) {
-        return 0;
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return process.dwProcessId;
-}
 
 TEST(ReplaceFileOnWindows, RemovesWhatAKilledSaveLeftButNotWhatARunningOneWrites) {
     TempFolder folder;

@@ -39,23 +39,6 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-HomeFolderAt::HomeFolderAt(const std::filesystem::path& folder) {
-    if (const char* home = std::getenv("HOME")) {
-        previous_ = home;
-        hadPrevious_ = true;
-    }
-    std::filesystem::create_directories(folder);
-    setenv("HOME", std::filesystem::absolute(folder).c_str(), 1);
-}
-
-HomeFolderAt::~HomeFolderAt() {
-    if (hadPrevious_) {
-        setenv("HOME", previous_.c_str(), 1);
-    } else {
-        unsetenv("HOME");
-    }
-}
-
 std::string readFileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file_access.h"
+#include "platform/win32/files/path_parts_win32.h"
 #include "platform/win32/files/replacement_win32.h"
 #include "platform/win32/files/win32_error.h"
 
@@ -14,68 +15,8 @@ namespace velstrom {
 
 namespace {
 
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = std::find_if(path.rbegin(), path.rend(), isSeparator);
-    if (slash == path.rend()) {
-        return ".";
-    }
-    const auto length = static_cast<std::size_t>(path.rend() - slash);
-    return length == 1 ? path.substr(0, 1) : path.substr(0, length - 1);
-}
-
-std::string baseNameOf(const std::string& path) {
-    const auto slash = std::find_if(path.rbegin(), path.rend(), isSeparator);
-    return slash == path.rend() ? path : std::string(slash.base(), path.end());
-}
-
-std::string joinPath(const std::string& folder, const std::string& name) {
-    if (folder == ".") {
-        return name;
-    }
-    return isSeparator(folder.back()) ? folder + name : folder + "\\" + name;
-}
-
-// Temporary files are named "<name>.saving-<pid>-<n>". One left behind by a process that was
-// killed mid-save belongs to nobody; it is removed the next time the same file is replaced.
-// One still open in a live save cannot be removed (it is not shared), so a mistaken guess
-// about a reused process id does no harm.
-constexpr std::string_view kSavingMark = ".saving-";
-
-bool processIsRunning(DWORD id) {
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
-    if (!process) {
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    }
-    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return running;
-}
-
 void removeLeftovers(const std::string& folder, const std::string& base) {
-    const std::string prefix = base + std::string(kSavingMark);
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA(joinPath(folder, prefix + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    std::vector<std::string> stale;
-    do {
-        const std::string rest = std::string(entry.cFileName).substr(prefix.size());
-        char* end = nullptr;
-        const unsigned long id = std::strtoul(rest.c_str(), &end, 10);
-        if (id != 0 && end != rest.c_str() && *end == '-' &&
-            !processIsRunning(static_cast<DWORD>(id))) {
-            stale.emplace_back(entry.cFileName);
-        }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-    for (const std::string& name : stale) {
-        DeleteFileA(joinPath(folder, name).c_str());
-    }
+    removeAbandonedTemporaries(folder, [&](std::string_view target) { return target == base; });
 }
 
 // The old file's attributes that a user set and expects to stay (hidden, say).
@@ -212,11 +153,14 @@ bool commitReplacement(const std::string& temporary, const std::string& path, Fi
     return false;
 }
 
+// A link whose target is replaced is replaced where the target lies; MoveFileEx over the link
+// itself replaces the link.
 bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
-                           FileError& error) {
+                           FileError& error, LinkHandling links) {
+    const std::string target = links == LinkHandling::replaceTarget ? finalPathOf(path) : path;
     std::string temporary;
-    return prepareReplacement(path, pieces, temporary, error) &&
-           commitReplacement(temporary, path, error);
+    return prepareReplacement(target, pieces, temporary, error) &&
+           commitReplacement(temporary, target, error);
 }
 
 } // namespace velstrom

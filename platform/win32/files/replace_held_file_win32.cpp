@@ -50,20 +50,21 @@ FileIdentity identityAt(const std::string& path) {
 // makes the rename fail (in use); one that put a file of its own there is caught by the check.
 bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const ByteRange> pieces,
                      FileError& error) {
+    const std::string target = finalPathOf(path);
     std::string temporary;
-    if (!prepareReplacement(path, pieces, temporary, error)) {
+    if (!prepareReplacement(target, pieces, temporary, error)) {
         closeFile(held);
         return false;
     }
     const FileIdentity before = identityOf(reinterpret_cast<HANDLE>(held.native));
     closeFile(held);
-    if (!sameFile(before, identityAt(path))) {
+    if (!sameFile(before, identityAt(target))) {
         DeleteFileA(temporary.c_str());
         error.reason = "another file took its place";
         error.replaced = true;
         return false;
     }
-    return commitReplacement(temporary, path, error);
+    return commitReplacement(temporary, target, error);
 }
 
 } // namespace velstrom
