@@ -5,21 +5,15 @@
 #include <limits>
 #include <utility>
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "platform/address_space.h"
 
 namespace velstrom {
 
-// Anonymous mappings are page-aligned and arrive as zero pages that the kernel fills only when
-// first touched, so a fresh block costs nothing until the load reads into it, and its unused
-// slots are already blank. Invariant: every slot from size_ up to capacity_ is NUL bytes.
+// The system's zero-filled pages are page-aligned and cost nothing until touched, so a fresh
+// block costs nothing until the load reads into it, and its unused slots are already blank.
+// Invariant: every slot from size_ up to capacity_ is NUL bytes.
 
 namespace {
-
-std::size_t pageSize() {
-    static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return size;
-}
 
 // The bytes of `count` records rounded up to whole pages; 0 when that does not fit in size_t.
 std::size_t mappingBytes(std::size_t count) {
@@ -27,7 +21,7 @@ std::size_t mappingBytes(std::size_t count) {
         return 0;
     }
     const std::size_t bytes = count * kRecordSize;
-    const std::size_t page = pageSize();
+    const std::size_t page = memoryPageSize();
     if (bytes > std::numeric_limits<std::size_t>::max() - page) {
         return 0;
     }
@@ -52,8 +46,17 @@ RecordBlock& RecordBlock::operator=(RecordBlock&& other) noexcept {
 
 RecordBlock::~RecordBlock() {
     if (records_) {
-        munmap(records_, mappingBytes(capacity_));
+        unmapZeroedPages(records_, mappingBytes(capacity_));
     }
+}
+
+void* RecordBlock::grow(std::size_t count) {
+    const std::size_t bytes = mappingBytes(count);
+    if (bytes == 0) {
+        return nullptr;
+    }
+    return records_ ? growZeroedPages(records_, mappingBytes(capacity_), bytes)
+                    : mapZeroedPages(bytes);
 }
 
 bool RecordBlock::resize(std::size_t count) {
@@ -69,30 +72,19 @@ bool RecordBlock::resize(std::size_t count) {
     if (wanted < count || wanted > std::numeric_limits<std::size_t>::max() / kRecordSize) {
         wanted = count;
     }
-    std::size_t bytes = mappingBytes(wanted);
-    if (bytes == 0) {
-        return false;
+    void* grown = grow(wanted);
+    // Near the end of the address space the spare room of geometric growth may not fit when
+    // the records themselves still do.
+    if (!grown && wanted > count) {
+        wanted = count;
+        grown = grow(wanted);
     }
-    void* grown = MAP_FAILED;
-    if (records_) {
-#ifdef MREMAP_MAYMOVE
-        grown = mremap(records_, mappingBytes(capacity_), bytes, MREMAP_MAYMOVE);
-#else
-        grown = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (grown != MAP_FAILED) {
-            std::memcpy(grown, records_, size_ * kRecordSize);
-            munmap(records_, mappingBytes(capacity_));
-        }
-#endif
-    } else {
-        grown = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    }
-    if (grown == MAP_FAILED) {
+    if (!grown) {
         return false;
     }
     records_ = static_cast<MaterialRecord*>(grown);
     // The rounding to pages may leave room for a few more records than asked for.
-    capacity_ = bytes / kRecordSize;
+    capacity_ = mappingBytes(wanted) / kRecordSize;
     size_ = count;
     return true;
 }

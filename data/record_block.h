@@ -26,6 +26,9 @@ class RecordBlock {
     bool resize(std::size_t count);
 
   private:
+    // Room for count records, keeping those there are; nullptr with the block unchanged.
+    void* grow(std::size_t count);
+
     MaterialRecord* records_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__i386__)
+// The vector scans need SSE2 at compile time (x86-64 always has it; the 32-bit Windows build
+// asks for it); AVX2 is chosen at run time.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define VELSTROM_SEARCH_X86 1
 #endif

@@ -79,8 +79,8 @@ std::string claimSideFile(const std::string& folder, const std::string& preferre
         name = unusedSideFileNameIn(folder);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (std::FILE* created = std::fopen(name.c_str(), "wbx")) {
-            std::fclose(created);
+        FileError error;
+        if (createNewFile(name, error)) {
             return name;
         }
         if (!entryExists(name)) {
@@ -145,6 +145,12 @@ SideSave saveToUsersFolder(const std::vector<ByteRange>& pieces) {
         return {{}, "there is none"};
     }
     return saveToSideFile(folder, pieces, {});
+}
+
+std::string changedByAnother(const std::string& dataFile) {
+    return inQuotes(dataFile) +
+           " was changed by another program after Velstrom read it, so Velstrom did not "
+           "overwrite it.";
 }
 
 // The data file could not take the changes, for the reason `lead` gives; they go to a side file
@@ -257,17 +263,18 @@ SaveOutcome saveTable(MaterialTable& table) {
             outcome = divert(pieces, name, cannot + ": the file is read-only.");
         } else if (present && changedSinceLoad(table, data)) {
             closeDataFile(data);
-            outcome = divert(pieces, name,
-                             inQuotes(name) +
-                                 " was changed by another program after Velstrom read it, so "
-                                 "Velstrom did not overwrite it.");
+            outcome = divert(pieces, name, changedByAnother(name));
         } else {
-            // The lock stays held until the new file is in place.
-            if (!replaceFileAtomically(name, pieces, error)) {
-                outcome = divert(pieces, name, cannot + ": " + error.reason + ".");
-            } else {
+            // The file stays held until the new one is ready to take its place.
+            const bool replaced = present ? replaceHeldFile(data.file, name, pieces, error)
+                                          : replaceFileAtomically(name, pieces, error);
+            if (replaced) {
                 outcome.written = true;
                 outcome.savedTo = name;
+            } else if (error.replaced) {
+                outcome = divert(pieces, name, changedByAnother(name));
+            } else {
+                outcome = divert(pieces, name, cannot + ": " + error.reason + ".");
             }
             closeDataFile(data);
         }

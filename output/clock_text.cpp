@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/local_clock.h"
+
 namespace velstrom {
 
 namespace {
@@ -35,11 +37,7 @@ ClockTexts readClockTexts() {
     // day's time with the new day's date.
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-#if defined(_WIN32)
-    const bool converted = localtime_s(&local, &now) == 0;
-#else
-    const bool converted = localtime_r(&now, &local) != nullptr;
-#endif
+    const bool converted = localTimeOf(now, local);
     if (now == static_cast<std::time_t>(-1) || !converted) {
         // No clock to read: the texts keep their widths and say plainly that the time is unknown.
         return ClockTexts{"00:00:00", "00-00-0000"};

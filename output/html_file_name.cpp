@@ -3,6 +3,8 @@
 #include <array>
 #include <initializer_list>
 
+#include "platform/file_access.h"
+
 namespace velstrom {
 
 namespace {
@@ -97,11 +99,7 @@ FileNameCheck checkFileName(std::string_view name) {
 }
 
 std::string fileSystemName(std::string_view name) {
-#if defined(_WIN32)
-    return std::string(name);
-#else
-    return windows1252ToUtf8(name);
-#endif
+    return fileSystemNameOfUtf8(windows1252ToUtf8(name));
 }
 
 std::string displayedFileName(std::string_view name) {

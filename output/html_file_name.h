@@ -30,7 +30,7 @@ struct FileNameCheck {
 // saved on one system opens on another.
 FileNameCheck checkFileName(std::string_view name);
 
-// The name in the file system's own encoding: unchanged on Windows, UTF-8 elsewhere.
+// The name in the file system's own encoding: UTF-8 on Linux, the ANSI code page on Windows.
 std::string fileSystemName(std::string_view name);
 
 // The name as a message can show it: control bytes written as \xHH.

@@ -17,6 +17,8 @@ struct FileError {
     std::string reason;
     // The file is held by another opener (this program or another copy of it); worth a retry.
     bool inUse = false;
+    // Another file took the place of the one this program held (replaceHeldFile).
+    bool replaced = false;
     explicit operator bool() const { return !reason.empty(); }
 };
 
@@ -68,9 +70,17 @@ void closeFile(OpenFile& file);
 // folder, or else the profile folder. Empty when there is none.
 std::string userDocumentsFolder();
 
+// Creates the file empty, failing when anything of that name exists (even a dangling link), so
+// that of several programs creating the same name exactly one succeeds.
+bool createNewFile(const std::string& path, FileError& error);
+
 // The name of an existing entry in directory that equals name ignoring letter case (the exact
 // name first); name itself where there is none.
 std::string findNameIgnoringCase(const std::string& directory, const std::string& name);
+
+// A name given in UTF-8, in the file system's own encoding: unchanged where that is UTF-8; on
+// Windows in the ANSI code page, a character the code page lacks becoming '?'.
+std::string fileSystemNameOfUtf8(std::string_view utf8);
 
 struct ByteRange {
     const void* data;
@@ -105,5 +115,13 @@ enum class LinkHandling {
 // file's).
 bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
                            FileError& error, LinkHandling links = LinkHandling::replaceTarget);
+
+// replaceFileAtomically for a file this program holds open (openUnshared): the new file is
+// written and flushed while the old one is still held, and the old one is let go no earlier
+// than the system needs (Windows renames nothing over an open file). If in that moment another
+// file took the place of the one held, nothing is replaced and error.replaced is set. held is
+// closed in every case.
+bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const ByteRange> pieces,
+                     FileError& error);
 
 } // namespace velstrom

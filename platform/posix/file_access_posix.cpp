@@ -385,6 +385,20 @@ std::string findNameIgnoringCase(const std::string& directory, const std::string
     return found.empty() ? name : found;
 }
 
+bool createNewFile(const std::string& path, FileError& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        fail(error, errno);
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+std::string fileSystemNameOfUtf8(std::string_view utf8) {
+    return std::string(utf8);
+}
+
 bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
                            FileError& error, LinkHandling links) {
     std::string target = path;
@@ -482,6 +496,15 @@ bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> p
         close(folderFd);
     }
     return true;
+}
+
+// A rename replaces a file that is open, and the lock stays on the old file until it is let
+// go: no other copy of the program can slip in between.
+bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const ByteRange> pieces,
+                     FileError& error) {
+    const bool replaced = replaceFileAtomically(path, pieces, error);
+    closeFile(held);
+    return replaced;
 }
 
 } // namespace velstrom

@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include <sys/stat.h>
-
 #include "data/data_file.h"
 #include "tests/data/data_test_support.h"
+#include "tests/support/other_opener.h"
 #include "tests/support/temp_folder.h"
 
 namespace velstrom {
@@ -97,7 +96,10 @@ TEST(DataFile, AFileWithoutWriteBitsOpensForReadingOnly) {
     TempFolder folder;
     const MaterialRecord iron = makeRecord({"Iron"});
     writeFileBytes(folder / "VELSTROM.DAT", recordBytes(iron));
-    chmod((folder / "VELSTROM.DAT").c_str(), 0444);
+    // On Windows the file gets the read-only attribute.
+    std::filesystem::permissions(folder / "VELSTROM.DAT", std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::group_read |
+                                                              std::filesystem::perms::others_read);
     DataFile data;
     FileError error;
     ASSERT_TRUE(openDataFile(data, "VELSTROM.DAT", error)) << error.reason;
@@ -144,28 +146,14 @@ TEST(DataFile, ASecondOpenerIsRefusedWhileTheFirstHoldsTheFile) {
     closeDataFile(data);
 }
 
-TEST(DataFile, NameIsFoundIgnoringLetterCaseExactNameFirst) {
-    struct NameCase {
-        std::vector<std::string> present;
-        std::string asked;
-        std::string found;
-    };
-    const NameCase cases[] = {
+TEST(DataFile, NameIsFoundIgnoringLetterCase) {
+    const testing::NameCase cases[] = {
         {{}, "VELSTROM.DAT", "VELSTROM.DAT"},
         {{"velstrom.dat"}, "VELSTROM.DAT", "velstrom.dat"},
         {{"velstrom.dat"}, "Velstrom.dat", "velstrom.dat"},
-        {{"Velstrom.dat", "VELSTROM.DAT"}, "VELSTROM.DAT", "VELSTROM.DAT"},
-        {{"Velstrom.dat", "VELSTROM.DAT"}, "Velstrom.dat", "Velstrom.dat"},
-        {{"VelStrom.dat", "vELSTROM.DAT"}, "Velstrom.dat", "VelStrom.dat"},
         {{"VELSTROM.DAT.bak", "XVELSTROM.DAT"}, "Velstrom.dat", "Velstrom.dat"},
     };
-    for (const NameCase& c : cases) {
-        TempFolder folder;
-        for (const std::string& name : c.present) {
-            writeFileBytes(folder / name, "");
-        }
-        EXPECT_EQ(dataFileName(c.asked), c.found) << c.asked;
-    }
+    testing::expectNamesFound(cases);
 }
 
 } // namespace

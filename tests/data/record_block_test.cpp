@@ -4,9 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
 #include "data/record_block.h"
+#include "platform/address_space.h"
 
 namespace velstrom {
 namespace {
@@ -31,7 +30,7 @@ bool hasMark(const MaterialRecord& record, std::size_t n) {
 
 TEST(RecordBlock, GrowingOneByOneKeepsEveryRecordAndStaysPageAligned) {
     RecordBlock block;
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto page = static_cast<std::uintptr_t>(memoryPageSize());
     for (std::size_t n = 0; n < 3000; ++n) {
         ASSERT_TRUE(block.resize(n + 1));
         ASSERT_TRUE(isBlank(block.data()[n])) << n;
@@ -66,7 +65,7 @@ TEST(RecordBlock, OutOfMemoryLeavesTheBlockAsItWas) {
     mark(block.data()[2], 2);
     MaterialRecord* before = block.data();
     // More than any address space holds, and a count whose size does not fit in size_t.
-    for (std::size_t count : {std::size_t{1} << 40, SIZE_MAX / 2, SIZE_MAX}) {
+    for (std::size_t count : {SIZE_MAX / kRecordSize, SIZE_MAX / 2, SIZE_MAX}) {
         EXPECT_FALSE(block.resize(count)) << count;
         EXPECT_EQ(block.size(), 3u);
         EXPECT_EQ(block.data(), before);

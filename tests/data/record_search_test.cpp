@@ -1,13 +1,13 @@
 #include "data/record_search.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/guarded_pages.h"
 
 namespace velstrom {
 namespace {
@@ -69,23 +69,11 @@ const char* kindName(ScanKind kind) {
 // first starts right after one): a scan that reads one byte outside the table crashes.
 class GuardedRecords {
   public:
-    explicit GuardedRecords(std::size_t count) : count_(count) {
-        page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t bytes = count * kRecordSize;
-        const std::size_t dataPages = (bytes + page_ - 1) / page_;
-        mappedSize_ = (dataPages + 2) * page_;
-        mapped_ = static_cast<unsigned char*>(
-            mmap(nullptr, mappedSize_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        if (mapped_ == MAP_FAILED) {
-            throw std::bad_alloc();
-        }
-        mprotect(mapped_ + page_, dataPages * page_, PROT_READ | PROT_WRITE);
-        records_ = reinterpret_cast<MaterialRecord*>(mapped_ + page_ + dataPages * page_ - bytes);
-        std::memset(static_cast<void*>(records_), '.', bytes);
+    explicit GuardedRecords(std::size_t count)
+        : count_(count), pages_(count * kRecordSize),
+          records_(reinterpret_cast<MaterialRecord*>(pages_.end() - count * kRecordSize)) {
+        std::memset(static_cast<void*>(records_), '.', count * kRecordSize);
     }
-    ~GuardedRecords() { munmap(mapped_, mappedSize_); }
-    GuardedRecords(const GuardedRecords&) = delete;
-    GuardedRecords& operator=(const GuardedRecords&) = delete;
 
     MaterialRecord* data() { return records_; }
     unsigned char* bytes() { return reinterpret_cast<unsigned char*>(records_); }
@@ -93,9 +81,7 @@ class GuardedRecords {
 
   private:
     std::size_t count_;
-    std::size_t page_ = 0;
-    std::size_t mappedSize_ = 0;
-    unsigned char* mapped_ = nullptr;
+    testing::GuardedPages pages_;
     MaterialRecord* records_ = nullptr;
 };
 

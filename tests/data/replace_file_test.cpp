@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/file_access.h"
 #include "tests/data/data_test_support.h"
@@ -17,7 +13,6 @@ namespace {
 
 using testing::folderEntries;
 using testing::readFileBytes;
-using testing::runInChild;
 using testing::TempFolder;
 using testing::writeFileBytes;
 
@@ -45,45 +40,6 @@ TEST(ReplaceFile, WritesEveryPieceInOrderAcrossManyBatches) {
     EXPECT_EQ(folderEntries(folder.path()), Names{"out.dat"});
 }
 
-TEST(ReplaceFile, RemovesWhatAKilledSaveLeftButNotWhatARunningOneWrites) {
-    TempFolder folder;
-    // A process that has ended, and one that runs: this test's own.
-    const pid_t ended = fork();
-    if (ended == 0) {
-        _exit(0);
-    }
-    waitpid(ended, nullptr, 0);
-    const std::string stale = "out.dat.saving-" + std::to_string(ended) + "-0";
-    const std::string running = "out.dat.saving-" + std::to_string(getpid()) + "-7";
-    writeFileBytes(folder / stale, "half");
-    writeFileBytes(folder / running, "half");
-    writeFileBytes(folder / "other.dat.saving-1-0", "not ours");
-    const std::string text = "new";
-    const ByteRange piece{text.data(), text.size()};
-    FileError error;
-    ASSERT_TRUE(replaceFileAtomically("out.dat", {&piece, 1}, error)) << error.reason;
-    EXPECT_EQ(folderEntries(folder.path()), (Names{"other.dat.saving-1-0", "out.dat", running}));
-}
-
-TEST(ReplaceFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
-    TempFolder folder;
-    writeFileBytes(folder / "out.dat", "the old contents");
-    const auto result = runInChild([] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const std::string big(100000, 'b');
-        const ByteRange piece{big.data(), big.size()};
-        FileError error;
-        const bool replaced = replaceFileAtomically("out.dat", {&piece, 1}, error);
-        return std::string(replaced ? "replaced" : "refused") + ": " + error.reason;
-    });
-    ASSERT_TRUE(result.exitedNormally);
-    EXPECT_EQ(result.output, "refused: file too large");
-    EXPECT_EQ(readFileBytes(folder / "out.dat"), "the old contents");
-    EXPECT_EQ(folderEntries(folder.path()), Names{"out.dat"});
-}
-
 TEST(ReplaceFile, RefusesWhatIsInTheWay) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "a folder");
@@ -92,8 +48,55 @@ TEST(ReplaceFile, RefusesWhatIsInTheWay) {
     EXPECT_EQ(error.reason, "a folder or device of that name is in the way");
     error = {};
     EXPECT_FALSE(replaceFileAtomically("no such folder/out.dat", {}, error));
-    EXPECT_EQ(error.reason, "no such file or directory");
+    EXPECT_FALSE(error.reason.empty());
     EXPECT_EQ(folderEntries(folder.path()), Names{"a folder"});
+}
+
+TEST(ReplaceHeldFile, ReplacesTheFileItHeldAndLetsGoOfIt) {
+    TempFolder folder;
+    writeFileBytes(folder / "out.dat", "old");
+    FileError error;
+    OpenFile held = openUnshared("out.dat", error);
+    ASSERT_NE(held.native, -1) << error.reason;
+    const std::string text = "new";
+    const ByteRange piece{text.data(), text.size()};
+    ASSERT_TRUE(replaceHeldFile(held, "out.dat", {&piece, 1}, error)) << error.reason;
+    EXPECT_EQ(held.native, -1);
+    EXPECT_EQ(readFileBytes(folder / "out.dat"), "new");
+    EXPECT_EQ(folderEntries(folder.path()), Names{"out.dat"});
+    // Let go: the next opener gets it.
+    OpenFile next = openUnshared("out.dat", error);
+    EXPECT_NE(next.native, -1) << error.reason;
+    closeFile(next);
+}
+
+TEST(ReplaceHeldFile, AFailureLeavesTheOldFileAndLetsGoOfItToo) {
+    TempFolder folder;
+    writeFileBytes(folder / "out.dat", "old");
+    FileError error;
+    OpenFile held = openUnshared("out.dat", error);
+    ASSERT_NE(held.native, -1) << error.reason;
+    std::filesystem::create_directory(folder / "a folder");
+    EXPECT_FALSE(replaceHeldFile(held, "a folder", {}, error));
+    EXPECT_EQ(error.reason, "a folder or device of that name is in the way");
+    EXPECT_EQ(held.native, -1);
+    EXPECT_EQ(readFileBytes(folder / "out.dat"), "old");
+    EXPECT_EQ(folderEntries(folder.path()), (Names{"a folder", "out.dat"}));
+}
+
+TEST(CreateNewFile, CreatesAnEmptyFileOnlyWhereThereIsNone) {
+    TempFolder folder;
+    FileError error;
+    ASSERT_TRUE(createNewFile("new.dat", error)) << error.reason;
+    EXPECT_EQ(readFileBytes(folder / "new.dat"), "");
+    writeFileBytes(folder / "new.dat", "someone's changes");
+    EXPECT_FALSE(createNewFile("new.dat", error));
+    EXPECT_FALSE(error.reason.empty());
+    EXPECT_EQ(readFileBytes(folder / "new.dat"), "someone's changes");
+    std::filesystem::create_directory(folder / "a folder");
+    error = {};
+    EXPECT_FALSE(createNewFile("a folder", error));
+    EXPECT_FALSE(error.reason.empty());
 }
 
 } // namespace

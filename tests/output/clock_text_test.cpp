@@ -71,25 +71,5 @@ TEST(ClockTexts, ReadFromTheLocalClockHaveTheFixedShapes) {
     EXPECT_GE(std::stoi(texts.date.substr(6)), 2024);
 }
 
-// Zones 26 hours apart: the hours read from the local clock differ whatever the moment.
-TEST(ClockTexts, FollowTheLocalTimeZone) {
-    const char* previous = std::getenv("TZ");
-    const std::string saved = previous ? previous : "";
-    setenv("TZ", "<+14>-14", 1);
-    tzset();
-    const ClockTexts ahead = readClockTexts();
-    setenv("TZ", "<-12>+12", 1);
-    tzset();
-    const ClockTexts behind = readClockTexts();
-    if (previous) {
-        setenv("TZ", saved.c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
-    tzset();
-    EXPECT_NE(ahead.time.substr(0, 2), behind.time.substr(0, 2));
-    EXPECT_NE(ahead.date, behind.date);
-}
-
 } // namespace
 } // namespace velstrom

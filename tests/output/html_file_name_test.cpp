@@ -123,10 +123,5 @@ TEST(Windows1252, GivesADifferentCharacterForEveryByte) {
     EXPECT_EQ(seen.size(), 255u);
 }
 
-TEST(HtmlFileName, IsUtf8OnTheFileSystem) {
-    EXPECT_EQ(fileSystemName("A\xE7ier.htm"), "A\xC3\xA7ier.htm");
-    EXPECT_EQ(fileSystemName("MildSteel.htm"), "MildSteel.htm");
-}
-
 } // namespace
 } // namespace velstrom

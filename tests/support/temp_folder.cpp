@@ -3,18 +3,25 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace velstrom::testing {
 
 TempFolder::TempFolder() : previous_(std::filesystem::current_path()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "velstrom-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    // create_directory fails on a name that exists, so a folder made here is this test's own.
+    static std::mt19937_64 names{std::random_device{}()};
+    const auto temp = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const auto candidate = temp / ("velstrom-test-" + std::to_string(names() % 1000000000));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate;
+        }
+    }
+    if (path_.empty()) {
         throw std::runtime_error("cannot make a temporary folder");
     }
-    path_ = pattern;
     std::filesystem::current_path(path_);
 }
 
@@ -30,23 +37,6 @@ TempFolder::~TempFolder() {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
-}
-
-HomeFolderAt::HomeFolderAt(const std::filesystem::path& folder) {
-    if (const char* home = std::getenv("HOME")) {
-        previous_ = home;
-        hadPrevious_ = true;
-    }
-    std::filesystem::create_directories(folder);
-    setenv("HOME", std::filesystem::absolute(folder).c_str(), 1);
-}
-
-HomeFolderAt::~HomeFolderAt() {
-    if (hadPrevious_) {
-        setenv("HOME", previous_.c_str(), 1);
-    } else {
-        unsetenv("HOME");
-    }
 }
 
 std::string readFileBytes(const std::filesystem::path& file) {

@@ -23,8 +23,8 @@ class TempFolder {
     std::filesystem::path previous_;
 };
 
-// Points HOME at folder while it lives, so that what the program keeps in the user's home
-// folder lands in the test's folder, never in the real one.
+// Points the user's own folder (HOME; on Windows the Documents folder) at folder while it lives,
+// so that what the program keeps there lands in the test's folder, never in the real one.
 class HomeFolderAt {
   public:
     explicit HomeFolderAt(const std::filesystem::path& folder);

@@ -71,11 +71,12 @@ TEST(Help, ConversionHelpDocumentsTheEscapes) {
 
 TEST(ExitStatus, TheProgramReturnsTheStatusOfEachOutcome) {
     TempFolder folder;
-    const std::string dataFile = "'" + fixturePath("small.dat").string() + "'";
-    EXPECT_EQ(runToolBinary("check " + dataFile + " > /dev/null"), 0);
-    EXPECT_EQ(runToolBinary("check missing.dat 2> /dev/null"), 1);
-    EXPECT_EQ(runToolBinary("check 2> /dev/null"), 2);
-    EXPECT_EQ(runToolBinary("--help > /dev/null"), 0);
+    const std::string dataFile = quoted(fixturePath("small.dat").string());
+    const std::string null = nullDevice();
+    EXPECT_EQ(runToolBinary("check " + dataFile + " > " + null), 0);
+    EXPECT_EQ(runToolBinary("check missing.dat 2> " + null), 1);
+    EXPECT_EQ(runToolBinary("check 2> " + null), 2);
+    EXPECT_EQ(runToolBinary("--help > " + null), 0);
 }
 
 } // namespace

@@ -120,9 +120,9 @@ TEST(RoundTripBytes, Windows1252CharactersAreWrittenAsTheirUnicodeLetters) {
 TEST(RoundTripProcess, ExportToStandardOutputAndImportFromStandardInput) {
     TempFolder folder;
     const std::string dataFile = fixturePath("small.dat").string();
-    ASSERT_EQ(runToolBinary("export '" + dataFile + "' - > out.csv"), 0);
+    ASSERT_EQ(runToolBinary("export " + quoted(dataFile) + " - > out.csv"), 0);
     EXPECT_EQ(readFileBytes("out.csv"), readFileBytes(fixturePath("small-utf-8.csv")));
-    ASSERT_EQ(runToolBinary("import - new.dat < out.csv > /dev/null"), 0);
+    ASSERT_EQ(runToolBinary(std::string("import - new.dat < out.csv > ") + nullDevice()), 0);
     EXPECT_EQ(readFileBytes("new.dat"), readFileBytes(dataFile));
 }
 

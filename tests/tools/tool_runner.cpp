@@ -1,8 +1,6 @@
 #include "tests/tools/tool_runner.h"
 
-#include <cstdlib>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "tools/data_tool.h"
 
@@ -19,10 +17,8 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& in
     return run;
 }
 
-int runToolBinary(const std::string& argumentText) {
-    const std::string command = std::string("'") + VELSTROM_DATA_TOOL_BINARY + "' " + argumentText;
-    const int result = std::system(command.c_str());
-    return WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
 }
 
 } // namespace velstrom::testing

@@ -13,6 +13,8 @@
 #include "tests/data/data_test_support.h"
 #include "tests/support/temp_folder.h"
 
+// Process ids, owners and links as Linux has them.
+
 namespace velstrom {
 namespace {
 

@@ -1,0 +1,8 @@
+#include "platform/standard_streams.h"
+
+namespace velstrom {
+
+// POSIX streams carry bytes as they are.
+void useBinaryStandardStreams() {}
+
+} // namespace velstrom

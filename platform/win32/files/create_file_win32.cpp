@@ -1,0 +1,19 @@
+#include "platform/file_access.h"
+#include "platform/win32/files/win32_error.h"
+
+#include <windows.h>
+
+namespace velstrom {
+
+bool createNewFile(const std::string& path, FileError& error) {
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error.reason = win32ErrorText(GetLastError());
+        return false;
+    }
+    CloseHandle(handle);
+    return true;
+}
+
+} // namespace velstrom

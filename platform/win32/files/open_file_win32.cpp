@@ -1,0 +1,160 @@
+#include <algorithm>
+
+#include "platform/file_access.h"
+#include "platform/win32/files/win32_error.h"
+
+#include <windows.h>
+
+namespace velstrom {
+
+namespace {
+
+HANDLE handleOf(const OpenFile& file) {
+    return reinterpret_cast<HANDLE>(file.native);
+}
+
+void fail(FileError& error, DWORD code) {
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
+        error.reason = "the file is in use by another program";
+        error.inUse = true;
+    } else {
+        error.reason = win32ErrorText(code);
+    }
+}
+
+// ReadFile and WriteFile take a 32-bit count.
+constexpr std::size_t kLargestTransfer = 1u << 30;
+
+// NUL, CON, COM1 and their like name a device in every folder, even with an extension on
+// older systems; the full path of such a name is the device's.
+bool isDeviceName(const std::string& path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return length >= 4 && length < MAX_PATH && full[0] == '\\' && full[1] == '\\' &&
+           full[2] == '.' && full[3] == '\\';
+}
+
+OVERLAPPED at(std::int64_t offset) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+    position.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    return position;
+}
+
+} // namespace
+
+OpenFile openUnshared(const std::string& path, FileError& error) {
+    OpenFile file;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (isDeviceName(path) ||
+        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))) {
+        error.reason = "it is not a regular file";
+        return file;
+    }
+    // An administrator may write any file (so may Wine run as root); the user's "read-only" is
+    // the attribute.
+    const bool readOnly =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    // No sharing at all: while the program holds the file, every other open of it fails, in
+    // this process as in another copy of the program.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!readOnly) {
+        handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        file.writable = true;
+    }
+    if (readOnly || (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)) {
+        // Or a folder or medium the user may not write to.
+        handle = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        file.writable = false;
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        fail(error, GetLastError());
+        return OpenFile{};
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        error.reason = "it is not a regular file";
+        return OpenFile{};
+    }
+    file.native = reinterpret_cast<std::intptr_t>(handle);
+    return file;
+}
+
+std::int64_t fileLength(const OpenFile& file, FileError& error) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handleOf(file), &size)) {
+        fail(error, GetLastError());
+        return 0;
+    }
+    return size.QuadPart;
+}
+
+std::size_t readAt(const OpenFile& file, std::int64_t offset, void* buffer, std::size_t size,
+                   FileError& error) {
+    std::size_t done = 0;
+    while (done < size) {
+        const auto ask = static_cast<DWORD>(std::min(size - done, kLargestTransfer));
+        OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
+        DWORD got = 0;
+        if (!ReadFile(handleOf(file), static_cast<char*>(buffer) + done, ask, &got, &position)) {
+            const DWORD code = GetLastError();
+            if (code != ERROR_HANDLE_EOF) {
+                fail(error, code);
+            }
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return done;
+}
+
+bool writeAt(const OpenFile& file, std::int64_t offset, const void* data, std::size_t size,
+             FileError& error) {
+    if (!file.writable) {
+        error.reason = "the file is read-only";
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const auto ask = static_cast<DWORD>(std::min(size - done, kLargestTransfer));
+        OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
+        DWORD put = 0;
+        if (!WriteFile(handleOf(file), static_cast<const char*>(data) + done, ask, &put,
+                       &position)) {
+            fail(error, GetLastError());
+            return false;
+        }
+        done += put;
+    }
+    return true;
+}
+
+bool cutAt(const OpenFile& file, std::int64_t length, FileError& error) {
+    if (!file.writable) {
+        error.reason = "the file is read-only";
+        return false;
+    }
+    LARGE_INTEGER position;
+    position.QuadPart = length;
+    if (!SetFilePointerEx(handleOf(file), position, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(handleOf(file))) {
+        fail(error, GetLastError());
+        return false;
+    }
+    return true;
+}
+
+void closeFile(OpenFile& file) {
+    if (file.native != -1) {
+        CloseHandle(handleOf(file));
+    }
+    file.native = -1;
+    file.writable = false;
+}
+
+} // namespace velstrom

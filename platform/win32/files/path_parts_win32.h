@@ -1,0 +1,20 @@
+#pragma once
+// Pieces of Windows paths, which may use either slash, and the names of a save's temporary
+// files.
+
+#include <string>
+#include <string_view>
+
+namespace velstrom {
+
+// "." for a bare name.
+std::string folderOf(const std::string& path);
+std::string baseNameOf(const std::string& path);
+// The name alone when folder is ".".
+std::string joinPath(const std::string& folder, const std::string& name);
+
+// A save writes "<name>.saving-<process id>-<n>" beside the file it replaces, so that the
+// process writing it can be read back from its name.
+inline constexpr std::string_view kSavingMark = ".saving-";
+
+} // namespace velstrom

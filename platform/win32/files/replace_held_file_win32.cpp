@@ -1,0 +1,70 @@
+#include "platform/file_access.h"
+#include "platform/win32/files/replacement_win32.h"
+
+#include <windows.h>
+
+namespace velstrom {
+
+namespace {
+
+// What tells the held file from another one put in its place: the volume and the file's index
+// on it, and (for a file rewritten in place) its size and time.
+struct FileIdentity {
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool known = false;
+};
+
+FileIdentity identityOf(HANDLE handle) {
+    FileIdentity identity;
+    identity.known = GetFileInformationByHandle(handle, &identity.info) != 0;
+    return identity;
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.known && b.known && a.info.dwVolumeSerialNumber == b.info.dwVolumeSerialNumber &&
+           a.info.nFileIndexHigh == b.info.nFileIndexHigh &&
+           a.info.nFileIndexLow == b.info.nFileIndexLow &&
+           a.info.nFileSizeHigh == b.info.nFileSizeHigh &&
+           a.info.nFileSizeLow == b.info.nFileSizeLow &&
+           CompareFileTime(&a.info.ftLastWriteTime, &b.info.ftLastWriteTime) == 0;
+}
+
+// The file now at path, looked at without reading it and without keeping anyone out.
+FileIdentity identityAt(const std::string& path) {
+    HANDLE handle =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    const FileIdentity identity = identityOf(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+} // namespace
+
+// MoveFileEx fails on a file that is open (even one shared for deletion), so the held file
+// must be closed before the rename. The new file is complete and flushed by then, so the gap
+// is only the check and the rename. Another copy of the program that opened the file in it
+// makes the rename fail (in use); one that put a file of its own there is caught by the check.
+bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const ByteRange> pieces,
+                     FileError& error) {
+    const std::string target = finalPathOf(path);
+    std::string temporary;
+    if (!prepareReplacement(target, pieces, temporary, error)) {
+        closeFile(held);
+        return false;
+    }
+    const FileIdentity before = identityOf(reinterpret_cast<HANDLE>(held.native));
+    closeFile(held);
+    if (!sameFile(before, identityAt(target))) {
+        DeleteFileA(temporary.c_str());
+        error.reason = "another file took its place";
+        error.replaced = true;
+        return false;
+    }
+    return commitReplacement(temporary, target, error);
+}
+
+} // namespace velstrom

@@ -1,0 +1,39 @@
+# Shell functions for a private 32-bit Wine prefix in a temporary folder. Sourced by
+# run-under-wine and wine-prefix; everything here touches only the prefix it is given.
+
+velstrom_wine_env() {
+  export WINEPREFIX="$1" WINEARCH=win32 WINEDEBUG=-all
+  # No Mono and no Gecko: they take minutes to install and no test needs them.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# Makes the prefix in the (empty) folder $1 and leaves its wineserver running.
+velstrom_wine_make() {
+  velstrom_wine_env "$1"
+  # The first Wine process starts wineserver and winedevice, which keep every inherited
+  # descriptor open: started from ctest or a pipe they would hold its output open and the run
+  # would never end. So the server is started first, persistent, with nothing attached.
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine wineboot -i </dev/null >/dev/null 2>&1
+  # Without a window manager each window that is hidden stalls for 2 s unless Wine manages
+  # its windows itself.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  wine wineboot -u </dev/null >/dev/null 2>&1
+}
+
+# Ends the prefix's wineserver (and with it every Wine process of that prefix) and removes it.
+velstrom_wine_end() {
+  local prefix="$1"
+  case "$prefix" in
+    */velstrom-wine-*) ;;
+    *) return 0 ;; # not one of ours
+  esac
+  [ -d "$prefix" ] || return 0
+  WINEPREFIX="$prefix" wineserver -k </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" wineserver -w </dev/null >/dev/null 2>&1 || true
+  rm -rf "$prefix"
+}
+
+velstrom_wine_new_folder() {
+  mktemp -d "${TMPDIR:-/tmp}/velstrom-wine-XXXXXX"
+}
