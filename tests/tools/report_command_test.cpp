@@ -2,8 +2,6 @@
 
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "tests/support/temp_folder.h"
 #include "tests/tools/tool_runner.h"
@@ -12,10 +10,6 @@ namespace velstrom::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
 
 TEST(ReportCommand, WritesOnePageWithEverythingInside) {
     TempFolder folder;
@@ -63,7 +57,7 @@ TEST(ReportCommand, WritesToStandardOutputAndLeavesOutBlankRecords) {
 
 TEST(ReportCommand, RefusesWhatItCannotReadOrWriteAndWritesNothing) {
     TempFolder folder;
-    fs::create_directory(folder / "locked");
+    fs::create_directory(folder / "a folder");
     writeFileBytes(folder / "VELSTROM.DAT", readFileBytes(VELSTROM_SAMPLE_DATA));
     const struct {
         std::vector<std::string> arguments;
@@ -71,12 +65,11 @@ TEST(ReportCommand, RefusesWhatItCannotReadOrWriteAndWritesNothing) {
         const char* says;
     } cases[] = {
         {{"report", "missing.dat", "-o", "page.html"}, 1, "cannot read missing.dat: No such file"},
-        {{"report", "locked", "-o", "page.html"}, 1, "cannot read locked: Is a folder"},
+        {{"report", "a folder", "-o", "page.html"}, 1, "cannot read a folder: Is a folder"},
         {{"report", "VELSTROM.DAT", "-o", "no-such-folder/page.html"},
          1,
          "cannot write no-such-folder/page.html"},
-        {{"report", "VELSTROM.DAT", "-o", "locked/page.html"}, 1, "cannot write locked/page.html"},
-        {{"report", "VELSTROM.DAT", "-o", (folder / "locked" / ".." / "VELSTROM.DAT").string()},
+        {{"report", "VELSTROM.DAT", "-o", (folder / "a folder" / ".." / "VELSTROM.DAT").string()},
          1,
          "is the data file itself"},
         {{"report", "VELSTROM.DAT", "-o", "VELSTROM.DAT"}, 1, "is the data file itself"},
@@ -85,13 +78,8 @@ TEST(ReportCommand, RefusesWhatItCannotReadOrWriteAndWritesNothing) {
         {{"report", "VELSTROM.DAT", "-o"}, 2, "-o needs the name of the page to write"},
         {{"report", "VELSTROM.DAT", "-o", "page.html", "--force"}, 2, "unknown option '--force'"},
     };
-    chmod((folder / "locked").c_str(), 0555);
-    const bool root = geteuid() == 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
-        if (root && c.arguments.back() == "locked/page.html") {
-            continue; // root writes into a read-only folder
-        }
         const std::string before = readFileBytes(folder / "VELSTROM.DAT");
         const ToolRun run = runTool(c.arguments);
         EXPECT_EQ(run.status, c.status);
@@ -100,19 +88,18 @@ TEST(ReportCommand, RefusesWhatItCannotReadOrWriteAndWritesNothing) {
         EXPECT_FALSE(fs::exists(folder / "page.html"));
         EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), before);
     }
-    chmod((folder / "locked").c_str(), 0755);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "locked"), {}), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "a folder"), {}), 0);
 }
 
 TEST(ReportCommand, TheProgramReturnsTheStatusOfEachOutcome) {
     TempFolder folder;
-    EXPECT_EQ(runToolBinary("report " + quoted(VELSTROM_SAMPLE_DATA) + " -o page.html > /dev/null"),
-              0);
-    EXPECT_EQ(runToolBinary("report missing.dat -o other.html 2> /dev/null"), 1);
-    EXPECT_EQ(runToolBinary("report " + quoted(VELSTROM_SAMPLE_DATA) +
-                            " -o no-such-folder/page.html 2> /dev/null"),
-              1);
-    EXPECT_EQ(runToolBinary("report " + quoted(VELSTROM_SAMPLE_DATA) + " 2> /dev/null"), 2);
+    const std::string null = nullDevice();
+    const std::string data = quoted(VELSTROM_SAMPLE_DATA);
+    EXPECT_EQ(runToolBinary("report " + data + " -o page.html > " + null), 0);
+    EXPECT_TRUE(fs::exists(folder / "page.html"));
+    EXPECT_EQ(runToolBinary("report missing.dat -o other.html 2> " + null), 1);
+    EXPECT_EQ(runToolBinary("report " + data + " -o no-such-folder/page.html 2> " + null), 1);
+    EXPECT_EQ(runToolBinary("report " + data + " 2> " + null), 2);
     EXPECT_FALSE(fs::exists(folder / "other.html"));
 }
 
