@@ -121,10 +121,12 @@ void appendMenuItem(MenuHandle menu, std::string_view text, int id);
 void appendPopup(MenuHandle menu, std::string_view text, MenuHandle popup);
 void attachMenu(DialogHandle dialog, MenuHandle bar);
 
-// Disables the owner and runs events until the dialog is gone; fills *result (if given)
-// with the value the dialog was ended with.
+// Disables every other dialog of the program (the owner and any modeless one, such as a tool
+// window that stays on top) and runs events until the dialog is gone; fills *result (if given)
+// with the value the dialog was ended with. While a window of the program that stays on top is
+// shown, the modal dialog stays on top as well, so that it opens above that window.
 bool showModal(DialogHandle dialog, DialogHandler handler, int* result);
-// Re-enables the owner, fills the result slot and destroys the dialog.
+// Re-enables what showModal disabled, fills the result slot and destroys the dialog.
 void endDialog(DialogHandle dialog, int result);
 
 // Shows the dialog and returns at once.
@@ -142,8 +144,10 @@ inline constexpr int kOkPressed = 1;
 inline constexpr int kCancelPressed = 2;
 inline constexpr int kRetryPressed = 4;
 
-// A message box with no owner window; returns the button pressed (1 for OK).
-// An empty caption gets the toolkit's default one.
+// A message box with no owner window; returns the button pressed (1 for OK). Every box is
+// task-modal: no window of the program takes input until it is answered; it opens above a
+// window of the program that stays on top, and the window active before it is active again
+// after it. An empty caption gets the toolkit's default one.
 int messageBox(std::string_view text, std::uint32_t style, std::string_view caption);
 void beep();
 

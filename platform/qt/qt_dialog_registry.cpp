@@ -202,17 +202,9 @@ void destroyDialog(DialogHandle dialog) {
         return;
     }
     record->destroying = true;
-    if (record->disabledOwner) {
-        record->disabledOwner = false;
-        if (DialogRecord* owner = findDialogRecord(record->owner);
-            owner && --owner->disableCount == 0 && owner->window) {
-            owner->window->setEnabled(true);
-            // Disabling took the focus away; Windows gives it back on reactivation.
-            if (owner->focusBeforeDisable && owner->focusBeforeDisable->isEnabled()) {
-                owner->focusBeforeDisable->setFocus(Qt::ActiveWindowFocusReason);
-            }
-        }
-    }
+    std::vector<DialogHandle> held = std::move(record->heldDialogs);
+    record->heldDialogs.clear();
+    releaseDialogs(held);
     // Owned dialogs go first, the newest of them first.
     std::vector<DialogHandle> owned;
     for (auto& [handle, other] : dialogs()) {
@@ -322,6 +314,47 @@ void raiseWindow(QWidget* window) {
     if (canRaise) {
         window->raise();
     }
+}
+
+std::vector<DialogHandle> holdEveryOtherDialog(DialogHandle except) {
+    std::vector<DialogHandle> held;
+    for (DialogHandle handle : allDialogs()) {
+        DialogRecord* record = findDialogRecord(handle);
+        if (handle == except || !record->window) {
+            continue;
+        }
+        if (record->disableCount++ == 0) {
+            record->focusBeforeDisable = record->window->focusWidget();
+            record->window->setEnabled(false);
+        }
+        held.push_back(handle);
+    }
+    return held;
+}
+
+void releaseDialogs(const std::vector<DialogHandle>& held) {
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        DialogRecord* record = findDialogRecord(*it);
+        if (!record || --record->disableCount != 0 || !record->window) {
+            continue;
+        }
+        record->window->setEnabled(true);
+        // Disabling took the focus away; Windows gives it back on reactivation.
+        if (record->focusBeforeDisable && record->focusBeforeDisable->isEnabled()) {
+            record->focusBeforeDisable->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
+}
+
+bool topmostDialogShown() {
+    for (DialogHandle handle : allDialogs()) {
+        DialogRecord* record = findDialogRecord(handle);
+        if (record->window && record->window->isVisible() &&
+            (record->window->windowFlags() & Qt::WindowStaysOnTopHint)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void pinSystemColours(QWidget* widget) {

@@ -56,9 +56,9 @@ struct DialogRecord {
     int* resultSlot = nullptr;
     QEventLoop* modalLoop = nullptr;
     std::uint64_t modalSerial = 0; // non-zero while a modal run is going on; newer runs larger
-    bool disabledOwner = false;
-    int disableCount = 0;                 // modal runs of owned dialogs that keep this one disabled
-    QPointer<QWidget> focusBeforeDisable; // given back when the window is enabled again
+    std::vector<DialogHandle> heldDialogs; // the dialogs this modal run keeps from input
+    int disableCount = 0;                  // modal runs that keep this one disabled
+    QPointer<QWidget> focusBeforeDisable;  // given back when the window is enabled again
     bool destroying = false;
     bool positioned = false;
     int pendingFocusId = 0;
@@ -109,6 +109,14 @@ void pinSystemColours(QWidget* widget);
 
 // Raises a window where the platform can (the offscreen one only warns).
 void raiseWindow(QWidget* window);
+
+// A modal run takes the input of every other window of the program: disables each living
+// dialog except `except` (nested runs count), and gives the list back for releaseDialogs.
+std::vector<DialogHandle> holdEveryOtherDialog(DialogHandle except);
+void releaseDialogs(const std::vector<DialogHandle>& held);
+// Whether a shown window of the program stays on top of the others; a modal window opened
+// meanwhile must then stay on top too, or it would open beneath it.
+bool topmostDialogShown();
 
 // Whether the window takes user input now: enabled and not under another modal window.
 bool acceptsInput(const QWidget* window);

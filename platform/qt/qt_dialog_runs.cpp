@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QLayout>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/qt/qt_dialog_registry.h"
 
@@ -42,6 +43,18 @@ void placeWindow(DialogRecord& record) {
     record.positioned = true;
 }
 
+// Over a window that stays on top, a modal window must stay on top as well to be seen at all.
+void keepOnTop(DialogRecord& record) {
+    QWidget* window = record.window;
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // New flags give the window a new native window, which has forgotten its owner.
+    DialogRecord* owner = findDialogRecord(record.owner);
+    if (owner && owner->window) {
+        window->winId();
+        window->windowHandle()->setTransientParent(owner->window->windowHandle());
+    }
+}
+
 // The dialog manager's first focus: the first control that Tab reaches.
 void giveFirstFocus(DialogRecord& record) {
     if (record.window->focusWidget()) {
@@ -76,13 +89,11 @@ bool showModal(DialogHandle dialog, DialogHandler handler, int* result) {
     }
     record->handler = handler;
     record->resultSlot = result;
-    if (DialogRecord* owner = findDialogRecord(record->owner); owner && owner->window) {
-        // Only the owner is disabled; the program's other windows go on working.
-        if (owner->disableCount++ == 0) {
-            owner->focusBeforeDisable = owner->window->focusWidget();
-            owner->window->setEnabled(false);
-        }
-        record->disabledOwner = true;
+    // No other window of the program takes input meanwhile, the owner's modeless tool windows
+    // (a Find dialog) included: a click there would act on what the modal window is about.
+    record->heldDialogs = holdEveryOtherDialog(dialog);
+    if (topmostDialogShown()) {
+        keepOnTop(*record);
     }
     QEventLoop loop;
     record->modalLoop = &loop;

@@ -16,7 +16,6 @@ namespace {
 constexpr std::uint32_t kButtonsMask = 0xF;
 constexpr std::uint32_t kIconMask = 0xF0;
 constexpr std::uint32_t kDefaultButtonMask = 0xF00;
-constexpr std::uint32_t kModalityMask = 0x3000;
 
 std::vector<MessageBoxShown>& shownBoxes() {
     static std::vector<MessageBoxShown> boxes;
@@ -101,21 +100,14 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
     }
     box.setWindowModality(Qt::ApplicationModal);
 
-    // A task-modal box disables every window of the program until it is answered.
-    struct Disabled {
-        QPointer<QWidget> window;
-        QPointer<QWidget> focus;
-    };
-    std::vector<Disabled> disabled;
-    if ((boxStyle & kModalityMask) == style::messageTaskModal) {
-        for (DialogHandle dialog : allDialogs()) {
-            DialogRecord* record = findDialogRecord(dialog);
-            if (record->window && record->window->isEnabled()) {
-                disabled.push_back({record->window, record->window->focusWidget()});
-                record->window->setEnabled(false);
-            }
-        }
+    // Every box is task-modal: no window of the program takes input until it is answered (a
+    // Find dialog left usable could change the record the box is about), and it opens above
+    // a window of the program that stays on top.
+    if (topmostDialogShown()) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
+    QPointer<QWidget> activeBefore = QApplication::activeWindow();
+    std::vector<DialogHandle> held = holdEveryOtherDialog(0);
     static std::uint64_t serial = 0;
     MessageBoxShown shown;
     shown.box = &box;
@@ -126,13 +118,11 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
     shownBoxes().push_back(shown);
     int pressed = box.exec();
     std::erase_if(shownBoxes(), [&](const MessageBoxShown& entry) { return entry.box == &box; });
-    for (Disabled& entry : disabled) {
-        if (entry.window) {
-            entry.window->setEnabled(true);
-            if (entry.focus) {
-                entry.focus->setFocus(Qt::ActiveWindowFocusReason);
-            }
-        }
+    releaseDialogs(held);
+    // Windows activates the window that was active before the box.
+    if (activeBefore && activeBefore->isVisible()) {
+        raiseWindow(activeBefore);
+        activeBefore->activateWindow();
     }
     for (const ButtonChoice& choice : choices) {
         if (choice.button == pressed) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/qt/qt_dialog_registry.h"
 #include "platform/qt_print/pdf_file_printer.h"
 #include "platform/qt_print/spooler_status.h"
 
@@ -137,6 +138,10 @@ std::unique_ptr<QPrinter> printerFromDialog() {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setMinMax(1, 1);
+    // Like every modal window of the program it opens above a window that stays on top.
+    if (qtkit::topmostDialogShown()) {
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return nullptr;
     }

@@ -176,7 +176,7 @@ TEST_P(ModalEnding, EnterEscAndTheCloseBoxAnswerAModalDialog) {
     bool stillOpen = false;
     whenModalDialogAppears([&](DialogHandle shown) {
         EXPECT_FALSE(isDialogEnabled(owner));
-        EXPECT_TRUE(isDialogEnabled(other)) << "only the owner is disabled";
+        EXPECT_FALSE(isDialogEnabled(other)) << "no window of the program takes input";
         if (c.key == Key::home) {
             clickCloseBox(shown);
         } else {
@@ -191,6 +191,7 @@ TEST_P(ModalEnding, EnterEscAndTheCloseBoxAnswerAModalDialog) {
     showModal(box, closeHandler, &result);
     EXPECT_EQ(stillOpen ? -1 : result, c.expectedResult);
     EXPECT_TRUE(isDialogEnabled(owner));
+    EXPECT_TRUE(isDialogEnabled(other));
     endDialog(other, 0);
     endDialog(owner, 0);
 }

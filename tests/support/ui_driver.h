@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dialog_toolkit.h"
 
@@ -84,6 +85,9 @@ struct MessageBoxSeen {
     std::string text;
     std::string caption;
     std::uint32_t style = 0;
+    bool staysOnTop = false;
+    // The shown dialogs of the program that took input while the box was up.
+    std::vector<DialogHandle> dialogsTakingInput;
 };
 
 // The next modal dialog of the toolkit that appears gets `answer` run inside its loop (the

@@ -200,6 +200,14 @@ void answerMessageBox(Answer& answer, const MessageBoxShown& shown) {
         answer.seen->text = shown.text;
         answer.seen->caption = shown.caption;
         answer.seen->style = shown.style;
+        answer.seen->staysOnTop = shown.box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        answer.seen->dialogsTakingInput.clear();
+        for (DialogHandle dialog : allDialogs()) {
+            QWidget* window = windowOf(dialog);
+            if (window && window->isVisible() && acceptsInput(window)) {
+                answer.seen->dialogsTakingInput.push_back(dialog);
+            }
+        }
     }
     if (answer.beforePress) {
         answer.beforePress();

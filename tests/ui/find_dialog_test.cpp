@@ -488,5 +488,45 @@ TEST_F(FindDialogTest, LooksAndBehavesAsASmallToolWindowOverTheMainWindow) {
     });
 }
 
+// A modal window takes the input of every window of the program, the Find dialog included, and
+// opens above it: Find Next pressed while the delete question is up must not change the record
+// the question is about.
+TEST_F(FindDialogTest, ModalWindowsTakeTheDialogsInputAndOpenAboveIt) {
+    records = {sampleRecord("Brass"), sampleRecord("Copper"), sampleRecord("Zinc")};
+    writeDataFile(folder, dataFileBytes(records));
+    runProgramWith([&](DialogHandle window) {
+        stepTo(window, 3);
+        withFindDialog(window, [&](DialogHandle find) {
+            searchFor(find, "brass");
+            bool findTookInput = true;
+            bool questionOnTop = false;
+            whenModalDialogAppears([&](DialogHandle question) {
+                findTookInput = isDialogEnabled(find);
+                questionOnTop = windowTraits(question).topmost;
+                click(find, findDialogId::findNext);
+                pressKey(find, Key::enter);
+                EXPECT_EQ(controlText(window, counter), "3 / 3") << "Zinc is still on view";
+                click(question, kOkCommand);
+            });
+            click(window, remove);
+            EXPECT_TRUE(allAnswersRan());
+            EXPECT_FALSE(findTookInput);
+            EXPECT_TRUE(questionOnTop);
+            EXPECT_EQ(controlText(window, counter), "2 / 2");
+            EXPECT_TRUE(isDialogEnabled(find)) << "usable again once the question is answered";
+
+            // The not-found message is on top too, and the Find dialog waits for it.
+            searchFor(find, "zinc");
+            const MessageBoxSeen seen = findNextExpectingMessage(find);
+            EXPECT_EQ(seen.text, "Sorry - not found!");
+            EXPECT_TRUE(seen.staysOnTop);
+            EXPECT_TRUE(seen.dialogsTakingInput.empty());
+            EXPECT_TRUE(isDialogEnabled(find));
+            EXPECT_TRUE(isDialogEnabled(window));
+        });
+    });
+    EXPECT_EQ(dataFileAfterRun(folder), dataFileBytes({records[0], records[1]}));
+}
+
 } // namespace
 } // namespace velstrom::testing
