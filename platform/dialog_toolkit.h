@@ -107,6 +107,8 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
 
 void setColors(DialogHandle dialog, int id, Colour text, Colour background);
 
+// A text box gives back exactly the bytes it was given where the user did not change them
+// (lone LF and CR included); only what the user typed is converted, line breaks to CR LF.
 std::string getText(DialogHandle dialog, int id);
 // On a text box this raises the text-changed notification, as typing does, also when the
 // text does not change. A text box shows the text up to its first NUL byte.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include "platform/dialog_toolkit.h"
@@ -29,8 +30,10 @@ struct ControlRecord {
     std::uint32_t extendedStyle = 0;
     DialogHandler handler = nullptr;
     QPointer<QWidget> widget;
-    // Labels and buttons give back exactly the bytes they were given.
+    // The bytes the control was given; labels and buttons give them back as they are, a text
+    // box where the user did not change it (shownText is what it held right after).
     std::string text;
+    QString shownText;
     bool multiLine = false;
     bool wantReturn = false;
     bool tabStop = false;

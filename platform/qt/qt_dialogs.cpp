@@ -6,9 +6,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "platform/qt/qt_box_text.h"
 #include "platform/qt/qt_dialog_registry.h"
 #include "platform/qt/qt_text_codec.h"
 #include "platform/qt/qt_toolkit_window.h"
@@ -155,8 +157,18 @@ QWidget* makeButton(DialogHandle dialog, QWidget* client, ControlRecord& control
     return button;
 }
 
+// What the box holds now; a multi-line box's raw text keeps no-break spaces (its plain text
+// turns them into spaces) and breaks lines with the paragraph separator.
+QString boxContents(const ControlRecord& control) {
+    if (control.multiLine) {
+        return static_cast<QPlainTextEdit*>(control.widget.data())->document()->toRawText();
+    }
+    return static_cast<QLineEdit*>(control.widget.data())->text();
+}
+
 // Puts the text into a text box without the box's own change signal reaching the program.
 void showBoxText(ControlRecord& control, std::string_view text) {
+    control.text = std::string(text.substr(0, text.find('\0')));
     control.settingText = true;
     if (control.multiLine) {
         static_cast<QPlainTextEdit*>(control.widget.data())
@@ -167,6 +179,7 @@ void showBoxText(ControlRecord& control, std::string_view text) {
         line->setText(fromWindows1252(text));
         line->setCursorPosition(0);
     }
+    control.shownText = boxContents(control);
     control.settingText = false;
 }
 
@@ -356,11 +369,8 @@ std::string getText(DialogHandle dialog, int id) {
     case ControlKind::button:
         return control->text;
     case ControlKind::textBox:
-        if (control->multiLine) {
-            return toWindows1252(lineBreaksToWindows(
-                static_cast<QPlainTextEdit*>(control->widget.data())->toPlainText()));
-        }
-        return toWindows1252(static_cast<QLineEdit*>(control->widget.data())->text());
+        return bytesForContents(control->text, control->shownText, boxContents(*control),
+                                control->multiLine);
     }
     return {};
 }

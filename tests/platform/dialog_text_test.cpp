@@ -1,5 +1,6 @@
 // Text in controls: Windows-1252 bytes in and out, line breaks, and the change notification.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,50 @@ TEST_F(DialogText, MultiLineBoxKeepsCrLfLineBreaks) {
     setText(dialog, 118, "");
     typeText(dialog, 118, "one\r\ntwo\nthree");
     EXPECT_EQ(getText(dialog, 118), "one\r\ntwo\r\nthree");
+}
+
+// Only what the user types is converted: bytes the user did not touch come back as they went in,
+// lone LF and CR, no-break spaces and the rest, in both kinds of box.
+TEST_F(DialogText, WhatTheUserLeftAloneComesBackByteForByte) {
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte) {
+        all.push_back(static_cast<char>(byte));
+    }
+    struct Case {
+        const char* name;
+        int id;
+        std::string given;
+        std::function<void()> edit; // none: the box is left alone
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"every byte, notes", 118, all, nullptr, all},
+        {"line breaks of every kind", 118, "a\nb\rc\r\nd\n\n\re", nullptr, "a\nb\rc\r\nd\n\n\re"},
+        {"typed at the end", 118, "one\ntwo\rthree",
+         [this] { typeText(dialog, 118, "\nfour\xA0"); }, "one\ntwo\rthree\r\nfour\xA0"},
+        {"typed and taken back", 118, "x\ny",
+         [this] {
+             typeText(dialog, 118, "z");
+             pressKey(dialog, Key::backspace);
+         },
+         "x\ny"},
+        {"all replaced", 118, "x\ry",
+         [this] {
+             clearText(dialog, 118);
+             typeText(dialog, 118, "p\nq");
+         },
+         "p\r\nq"},
+        {"one-line box", 101, "tab\there\rcr", [this] { typeText(dialog, 101, "!"); },
+         "tab\there\rcr!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(dialog, c.id, c.given);
+        if (c.edit) {
+            c.edit();
+        }
+        EXPECT_EQ(getText(dialog, c.id), c.expected);
+    }
 }
 
 TEST_F(DialogText, UnknownDialogsAndControlsAreIgnored) {

@@ -261,6 +261,33 @@ void answerDeleteQuestion(DialogHandle window, Answer answer) {
     });
 }
 
+// Update stores the boxes the user did not touch exactly as they were: Notes from elsewhere
+// with lone LF and CR keep them, and so keep their length and their end.
+TEST_F(EditingTest, UpdateKeepsTheBytesOfTheBoxesTheUserLeftAlone) {
+    std::string longNotes;
+    for (int line = 0; line < 53; ++line) {
+        longNotes += "line " + std::to_string(line) + " of the notes\n";
+    }
+    longNotes.resize(1007, '.');
+    longNotes += "END";
+    ASSERT_EQ(longNotes.size(), 1010u);
+    const std::string notes[] = {"first\nsecond\rthird\r\nfourth\n", longNotes};
+    for (const std::string& note : notes) {
+        SCOPED_TRACE(note.size());
+        const TempFolder runFolder;
+        MaterialRecord record = sampleRecord("Brass");
+        setField(record, 17, note);
+        writeDataFile(runFolder, dataFileBytes({record}));
+        runProgramWith([&](DialogHandle window) {
+            typeText(window, 103, "5");
+            click(window, update);
+        });
+        MaterialRecord expected = record;
+        setField(expected, 2, fieldText(record, 2) + "5");
+        EXPECT_EQ(dataFileAfterRun(runFolder), dataFileBytes({expected}));
+    }
+}
+
 TEST_F(EditingTest, TheDeleteQuestionKeepsTheRecordUnlessConfirmed) {
     struct Case {
         Answer answer;
