@@ -114,6 +114,11 @@ std::string getText(DialogHandle dialog, int id);
 // text does not change. A text box shows the text up to its first NUL byte.
 void setText(DialogHandle dialog, int id, std::string_view text);
 void enableControl(DialogHandle dialog, int id, bool enabled);
+// The width in dialog units, rounded up, that the text takes on one line in the control's font
+// ("&" counts as a character); 0 for an unknown control. Frames and margins are not included.
+int textWidth(DialogHandle dialog, int id, std::string_view text);
+// Moves and sizes a control, in dialog units of its dialog.
+void moveControl(DialogHandle dialog, int id, int x, int y, int width, int height);
 void setFocus(DialogHandle dialog, int id);
 
 MenuHandle createMenuBar();

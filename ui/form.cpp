@@ -5,6 +5,7 @@
 #include "data/material_record.h"
 #include "ui/main_window.h"
 #include "ui/program_state.h"
+#include "ui/record_counter.h"
 
 namespace velstrom {
 
@@ -43,8 +44,7 @@ void refreshStatus(DialogHandle mainWindow) {
     const MaterialTable& table = state.table;
     enableControl(mainWindow, mainWindowId::add, state.formEdited);
     enableControl(mainWindow, mainWindowId::update, state.formEdited);
-    setText(mainWindow, mainWindowId::counter,
-            std::to_string(table.currentIndex) + " / " + std::to_string(table.count));
+    showRecordCounter(mainWindow, table.currentIndex, table.count);
     const bool hasRecords = table.count > 0;
     enableControl(mainWindow, mainWindowId::prior, hasRecords && table.currentIndex > 1);
     enableControl(mainWindow, mainWindowId::next, hasRecords && table.currentIndex < table.count);

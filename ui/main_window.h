@@ -13,6 +13,7 @@ inline constexpr std::string_view kProgramCaption = "Velstrom - Korvathen";
 namespace mainWindowId {
 inline constexpr int firstLabel = 20;
 inline constexpr int lastLabel = 38;
+inline constexpr int counterLabel = 20;
 inline constexpr int counter = 100;
 // Text box 101 + i shows field i (0-based) of the record.
 inline constexpr int firstTextBox = 101;

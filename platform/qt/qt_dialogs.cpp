@@ -388,6 +388,23 @@ void enableControl(DialogHandle dialog, int id, bool enabled) {
     }
 }
 
+int textWidth(DialogHandle dialog, int id, std::string_view text) {
+    ControlRecord* control = findControl(dialog, id);
+    if (!control) {
+        return 0;
+    }
+    const int pixels = control->widget->fontMetrics().horizontalAdvance(fromWindows1252(text));
+    const int base = dialogBaseUnits().x;
+    return base > 0 ? (pixels * 4 + base - 1) / base : 0;
+}
+
+void moveControl(DialogHandle dialog, int id, int x, int y, int width, int height) {
+    if (ControlRecord* control = findControl(dialog, id)) {
+        control->widget->setGeometry(horizontalPixels(x), verticalPixels(y),
+                                     horizontalPixels(width), verticalPixels(height));
+    }
+}
+
 void setFocus(DialogHandle dialog, int id) {
     DialogRecord* record = findDialogRecord(dialog);
     ControlRecord* control = record ? findControl(*record, id) : nullptr;

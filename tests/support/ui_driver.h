@@ -50,6 +50,8 @@ std::string controlText(DialogHandle dialog, int id);
 bool isEnabled(DialogHandle dialog, int id); // the control
 bool isDialogEnabled(DialogHandle dialog);   // false while a modal window is up over it
 int focusedControl(DialogHandle dialog);     // id of the control with the focus; -32768 if none
+// Whether the control shows its whole text on one line, nothing cut off.
+bool wholeTextShown(DialogHandle dialog, int id);
 
 // Geometry in device pixels, and the dialog's dialog-unit base.
 struct Rect {

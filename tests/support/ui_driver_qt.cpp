@@ -507,6 +507,17 @@ int focusedControl(DialogHandle dialog) {
     return control ? control->id : -32768;
 }
 
+bool wholeTextShown(DialogHandle dialog, int id) {
+    auto* label = qobject_cast<QLabel*>(controlWidget(dialog, id));
+    if (!label) {
+        ADD_FAILURE() << "control " << id << " is no label";
+        return false;
+    }
+    const QRect room = label->contentsRect();
+    const QRect needed = label->fontMetrics().boundingRect(label->text());
+    return needed.width() <= room.width() && label->fontMetrics().height() <= room.height();
+}
+
 Rect controlRect(DialogHandle dialog, int id) {
     QWidget* widget = controlWidget(dialog, id);
     if (!widget) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/main_window_session.h"
+#include "ui/form.h"
 
 namespace velstrom::testing {
 namespace {
@@ -100,6 +101,50 @@ TEST_F(MainWindowTest, OpensWithEveryControlInPlaceAndTheFirstRecordShown) {
         }
         EXPECT_EQ(program().table.currentIndex, 1);
         EXPECT_EQ(recordBytes(program().recordOnView), recordBytes(records[0]));
+    });
+}
+
+// The counter keeps its designed box while its text fits and otherwise grows to the left, its
+// label moving along, so that the whole text shows up to seven digits on each side.
+TEST_F(MainWindowTest, TheCounterShowsItsWholeTextUpToSevenDigitsASide) {
+    writeDataFile(folder, dataFileBytes(namedRecords(130)));
+    runProgramWith([&](DialogHandle window) {
+        const DialogBase base = dialogBaseUnits();
+        const auto expectPlaced = [&](const std::string& text, bool designed) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(controlText(window, counter), text);
+            EXPECT_TRUE(wholeTextShown(window, counter));
+            EXPECT_TRUE(wholeTextShown(window, 20));
+            const Rect box = controlRect(window, counter);
+            const Rect label = controlRect(window, 20);
+            EXPECT_NEAR(box.x + box.width, unitsAcross(391, base), 1) << "the right edge stays";
+            EXPECT_NEAR(box.y, unitsDown(4, base), 1);
+            EXPECT_NEAR(box.height, unitsDown(10, base), 1);
+            if (designed) {
+                EXPECT_NEAR(box.x, unitsAcross(366, base), 1);
+            }
+            EXPECT_NEAR(label.x + label.width, box.x - unitsAcross(3, base), 2);
+            EXPECT_NEAR(label.width, unitsAcross(60, base), 1);
+            const Rect name = controlRect(window, materialName);
+            EXPECT_GE(label.x, name.x + name.width) << "clear of the Material Name box";
+        };
+        expectPlaced("1 / 130", false);
+        while (program().table.currentIndex < 111) {
+            click(window, next);
+        }
+        expectPlaced("111 / 130", false);
+        // Tables this big take gigabytes of file; the counter reads only the two numbers.
+        MaterialTable& table = program().table;
+        const int realCount = table.count;
+        for (const int n : {1000000, 9999999, 12}) {
+            table.count = n;
+            table.currentIndex = n;
+            refreshStatus(window);
+            expectPlaced(std::to_string(n) + " / " + std::to_string(n), n < 100);
+        }
+        table.count = realCount;
+        table.currentIndex = 1;
+        refreshStatus(window);
     });
 }
 
