@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -13,7 +14,7 @@ namespace velstrom::qtkit {
 
 namespace {
 
-enum class DialogKey { none, enter, escape, tab, backtab, close, mnemonic };
+enum class DialogKey { none, enter, escape, tab, backtab, close, mnemonic, menu };
 
 DialogKey classify(const QKeyEvent& key) {
     Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
@@ -33,6 +34,8 @@ DialogKey classify(const QKeyEvent& key) {
                                                                   : DialogKey::none;
     case Qt::Key_F4:
         return modifiers == Qt::AltModifier ? DialogKey::close : DialogKey::none;
+    case Qt::Key_F10:
+        return modifiers == Qt::NoModifier ? DialogKey::menu : DialogKey::none;
     default:
         if (modifiers == Qt::AltModifier && key.key() > 0x20 && key.key() < 0x10000) {
             return DialogKey::mnemonic;
@@ -147,6 +150,23 @@ void moveFocus(DialogRecord& record, ControlRecord* focused, bool forward) {
     }
 }
 
+// F10 is Windows' other way into the menu bar beside Alt pressed and released alone. Qt's menu
+// bar takes the keys (highlighting its first menu) on Alt alone, and leaves again on a second
+// one; it is handed exactly that.
+void toggleMenuMode(DialogRecord& record) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != record.window) {
+        target = record.window;
+    }
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    override.ignore();
+    QCoreApplication::sendEvent(target, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
 class KeyFilter : public QObject {
   public:
     using QObject::QObject;
@@ -167,6 +187,20 @@ class KeyFilter : public QObject {
         DialogHandle dialog = dialogOfWidget(widget);
         DialogRecord* record = findDialogRecord(dialog);
         if (!record || record->destroying) {
+            return false;
+        }
+        if (key == DialogKey::menu) {
+            if (!record->menuBar || !acceptsInput(record->window)) {
+                return false;
+            }
+            if (event->type() == QEvent::KeyPress) {
+                toggleMenuMode(*record);
+            }
+            event->accept();
+            return true;
+        }
+        // In menu mode the menu bar takes the keys: Esc leaves the menu, not the window.
+        if (qobject_cast<QMenuBar*>(widget)) {
             return false;
         }
         ControlRecord* focused = controlOfWidget(*record, widget);
@@ -210,6 +244,7 @@ class KeyFilter : public QObject {
             break;
         }
         case DialogKey::none:
+        case DialogKey::menu:
             break;
         }
         return true;

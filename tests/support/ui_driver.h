@@ -14,7 +14,23 @@
 
 namespace velstrom::testing {
 
-enum class Key { enter, escape, tab, backtab, space, backspace, home, end, altF4 };
+// alt: the Alt key pressed and released alone.
+enum class Key {
+    enter,
+    escape,
+    tab,
+    backtab,
+    space,
+    backspace,
+    home,
+    end,
+    altF4,
+    alt,
+    f10,
+    left,
+    right,
+    down
+};
 
 // Runs `script` inside the event loop as soon as it next runs (e.g. once runProgram's main
 // window is up); the caller then enters that loop, e.g. by calling runProgram().
@@ -41,6 +57,17 @@ void clearText(DialogHandle dialog, int id);
 void pressKey(DialogHandle dialog, Key key);
 // Alt + letter in the dialog (mnemonics, menus).
 void pressAlt(DialogHandle dialog, char letter);
+// A letter key alone, to whatever takes the keys in the dialog (an open menu included).
+void pressLetter(DialogHandle dialog, char letter);
+
+// The dialog's menu bar as the user sees it: whether it takes the keys (menu mode), the title
+// of its highlighted item and of the popup that is open ("" for none).
+struct MenuState {
+    bool active = false;
+    std::string highlighted;
+    std::string openPopup;
+};
+MenuState menuState(DialogHandle dialog);
 // Chooses a menu item by its popup's and its own text, e.g. ("&File", "&Close").
 void chooseMenuItem(DialogHandle dialog, std::string_view popup, std::string_view item);
 // The title bar's close box.

@@ -317,6 +317,16 @@ Qt::Key qtKey(Key key, Qt::KeyboardModifiers& modifiers) {
     case Key::altF4:
         modifiers = Qt::AltModifier;
         return Qt::Key_F4;
+    case Key::alt:
+        return Qt::Key_Alt;
+    case Key::f10:
+        return Qt::Key_F10;
+    case Key::left:
+        return Qt::Key_Left;
+    case Key::right:
+        return Qt::Key_Right;
+    case Key::down:
+        return Qt::Key_Down;
     }
     return Qt::Key_unknown;
 }
@@ -419,7 +429,41 @@ void pressKey(DialogHandle dialog, Key key) {
     }
     Qt::KeyboardModifiers modifiers;
     Qt::Key code = qtKey(key, modifiers);
+    if (key == Key::alt) {
+        // Pressing Alt sets its own modifier; releasing it clears it.
+        QTest::sendKeyEvent(QTest::Press, nativeWindow(window), Qt::Key_Alt, QString(),
+                            Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, nativeWindow(window), Qt::Key_Alt, QString(),
+                            Qt::NoModifier);
+        return;
+    }
     keyTo(window, code, modifiers);
+}
+
+void pressLetter(DialogHandle dialog, char letter) {
+    QWidget* window = windowOf(dialog);
+    if (!window) {
+        ADD_FAILURE() << "no dialog " << dialog;
+        return;
+    }
+    typeCharacter(window, QString(QChar::fromLatin1(letter)));
+}
+
+MenuState menuState(DialogHandle dialog) {
+    MenuState state;
+    DialogRecord* record = findDialogRecord(dialog);
+    auto* bar = record ? qobject_cast<QMenuBar*>(record->menuBar.data()) : nullptr;
+    if (!bar) {
+        return state;
+    }
+    state.active = bar->hasFocus() || QApplication::activePopupWidget() != nullptr;
+    if (QAction* action = bar->activeAction()) {
+        state.highlighted = toWindows1252(action->text());
+        if (action->menu() && action->menu()->isVisible()) {
+            state.openPopup = state.highlighted;
+        }
+    }
+    return state;
 }
 
 void pressAlt(DialogHandle dialog, char letter) {

@@ -262,6 +262,46 @@ TEST_F(MainWindowTest, MnemonicsMoveTheFocusToTheBoxAfterTheirLabel) {
     });
 }
 
+// F10, and Alt pressed and released alone, put the menu bar in charge of the keys as Windows
+// does: a letter opens its menu, the arrows move, Esc leaves the menu and keeps the window.
+// Alt with a letter goes to the controls' mnemonics first.
+TEST_F(MainWindowTest, F10OrAltAloneActivatesTheMenuBar) {
+    writeDataFile(folder, dataFileBytes(namedRecords(3)));
+    runProgramWith([&](DialogHandle window) {
+        for (const Key key : {Key::f10, Key::alt}) {
+            SCOPED_TRACE(key == Key::f10 ? "F10" : "Alt");
+            click(window, materialName);
+            pressKey(window, key);
+            MenuState menu = menuState(window);
+            EXPECT_TRUE(menu.active);
+            EXPECT_EQ(menu.highlighted, "&File");
+            EXPECT_EQ(menu.openPopup, "");
+            pressKey(window, Key::right);
+            EXPECT_EQ(menuState(window).highlighted, "&Help");
+            pressKey(window, Key::left);
+            EXPECT_EQ(menuState(window).highlighted, "&File");
+            pressLetter(window, 'f');
+            EXPECT_EQ(menuState(window).openPopup, "&File");
+            pressKey(window, Key::right);
+            EXPECT_EQ(menuState(window).openPopup, "&Help") << "the arrows move between menus";
+            pressKey(window, Key::escape);
+            EXPECT_EQ(menuState(window).openPopup, "");
+            pressKey(window, Key::escape);
+            EXPECT_FALSE(menuState(window).active);
+            EXPECT_NE(dialogSize(window).height, 0) << "Esc in the menu keeps the window";
+            EXPECT_EQ(focusedControl(window), materialName) << "the focus is back";
+        }
+        pressAlt(window, 'f');
+        EXPECT_EQ(focusedControl(window), 103) << "Alt+F goes to Cost &Factor";
+        EXPECT_FALSE(menuState(window).active);
+        // A letter chooses an item of the open menu: F10, F, C closes the window.
+        pressKey(window, Key::f10);
+        pressLetter(window, 'f');
+        pressLetter(window, 'c');
+        EXPECT_EQ(dialogSize(window).height, 0);
+    });
+}
+
 TEST_F(MainWindowTest, AShareMnemonicCyclesThroughItsBoxes) {
     writeDataFile(folder, dataFileBytes(namedRecords(1)));
     runProgramWith([&](DialogHandle window) {
