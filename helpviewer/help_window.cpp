@@ -1,6 +1,7 @@
 #include "helpviewer/help_window.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "helpviewer/help_file.h"
+#include "helpviewer/help_images.h"
 
 namespace velstrom::help {
 
@@ -116,11 +118,24 @@ void HelpWindow::open(const QString& requested, const QString& workingDir,
                    {});
         return;
     }
-    showHelpText(help.text);
+    showHelpText(help.text, QFileInfo(path).absolutePath());
 }
 
-void HelpWindow::showHelpText(const QString& markdown) {
-    text_->setMarkdown(markdown);
+void HelpWindow::showHelpText(const QString& markdown, const QString& helpFolder) {
+    // The text is read into a document of its own, with no layout yet, so that no picture it
+    // names is loaded before the ones it may show are chosen.
+    auto* document = new HelpDocument(text_);
+    document->setDocumentMargin(text_->document()->documentMargin());
+    document->setDefaultFont(text_->document()->defaultFont());
+    document->setMarkdown(markdown);
+    document->keepOnlyPicturesBeside(helpFolder);
+    // The view deletes the document it made itself; the ones made here are deleted here.
+    QTextDocument* previous = text_->document();
+    const bool madeHere = previous->parent() == text_;
+    text_->setDocument(document);
+    if (madeHere) {
+        previous->deleteLater();
+    }
     buildContents();
     contents_->setVisible(contents_->topLevelItemCount() > 0);
     text_->moveCursor(QTextCursor::Start);

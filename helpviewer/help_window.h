@@ -30,8 +30,9 @@ class HelpWindow : public QWidget {
     // found or read, the window says so instead.
     void open(const QString& requested, const QString& workingDir, const QString& programDir);
 
-    // The help text, in Markdown; its headings make the table of contents.
-    void showHelpText(const QString& markdown);
+    // The help text, in Markdown; its headings make the table of contents. It shows only the
+    // pictures that lie in `helpFolder` (none when it is empty).
+    void showHelpText(const QString& markdown, const QString& helpFolder = QString());
     // A notice in place of the help text.
     void showNotice(const QString& heading, const QString& paragraph, const QStringList& items);
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,11 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <ostream>
 #include <string>
 
 #include "helpviewer/help_file.h"
+#include "helpviewer/help_images.h"
 #include "helpviewer/help_window.h"
 
 namespace velstrom::help {
@@ -171,6 +175,72 @@ TEST_F(HelpWindowTest, UnreadableFileIsReportedInTheWindow) {
     EXPECT_TRUE(shown.contains(QStringLiteral("Help file cannot be read"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("too large"))) << shown.toStdString();
     EXPECT_FALSE(window.contents()->isVisible());
+}
+
+// A help file shows only pictures that are regular files of a sane size beside it: a name of a
+// device, a pipe, a link out of the folder or a file elsewhere shows nothing and reads nothing
+// (a pipe with no writer would block the viewer for good; /dev/zero, which would fill the memory
+// instead, is refused by the same rule).
+TEST_F(HelpWindowTest, OnlyPicturesBesideTheHelpFileAreShown) {
+    QTemporaryDir working;
+    QTemporaryDir elsewhere;
+    const QDir folder(working.path());
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("picture.png"))));
+    ASSERT_TRUE(picture.save(QDir(elsewhere.path()).filePath(QStringLiteral("outside.png"))));
+    ASSERT_TRUE(QFile::link(QDir(elsewhere.path()).filePath(QStringLiteral("outside.png")),
+                            folder.filePath(QStringLiteral("link-out.png"))));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("picture.png"), folder.filePath(QStringLiteral("link-in.png"))));
+    ASSERT_EQ(mkfifo(folder.filePath(QStringLiteral("pipe.png")).toLocal8Bit().constData(), 0600),
+              0);
+    {
+        QFile big(folder.filePath(QStringLiteral("big.png")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(kLargestHelpImage + 1));
+    }
+    struct Case {
+        QString name;
+        bool shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("picture.png"), true},
+        {QStringLiteral("link-in.png"), true},
+        {QStringLiteral("pipe.png"), false},
+        {folder.filePath(QStringLiteral("pipe.png")), false},
+        {QStringLiteral("link-out.png"), false},
+        {QDir(elsewhere.path()).filePath(QStringLiteral("outside.png")), false},
+        {QStringLiteral("../") + QDir(elsewhere.path()).dirName() + QStringLiteral("/outside.png"),
+         false},
+        {QStringLiteral("big.png"), false},
+        {QStringLiteral("missing.png"), false},
+        {QStringLiteral("http://127.0.0.1:9/picture.png"), false},
+    };
+    QString markdown = QStringLiteral("# Pictures\n\n");
+    for (const Case& c : cases) {
+        markdown += QStringLiteral("![p](") + c.name + QStringLiteral(")\n\n");
+    }
+    {
+        QFile help(folder.filePath(QStringLiteral("velstrom.hlp")));
+        ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+        help.write(markdown.toUtf8());
+    }
+    window.open(QStringLiteral("velstrom.hlp"), working.path(), working.path());
+    // Laid out and painted, as the reader sees it.
+    window.text()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.text()->toPlainText().startsWith(QStringLiteral("Pictures")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QVariant loaded =
+            window.text()->document()->resource(QTextDocument::ImageResource, QUrl(c.name));
+        const QImage image = loaded.value<QImage>();
+        EXPECT_EQ(!image.isNull(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(image.size(), QSize(4, 3));
+        }
+    }
 }
 
 TEST_F(HelpWindowTest, ANewFileReplacesTheNoticeAndTheOldContents) {
