@@ -1,6 +1,5 @@
 #include "app/run_program.h"
 
 int main() {
-    velstrom::runProgram();
-    return 0;
+    return velstrom::runProgram();
 }

@@ -1,5 +1,6 @@
 #include "app/run_program.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -36,9 +37,18 @@ void saveAtExit(MaterialTable& table) {
     }
 }
 
+constexpr const char* kNoDesktopMessage =
+    "Velstrom needs a graphical desktop, and no display was found.\n"
+    "Start it from within a desktop session.\n";
+
 } // namespace
 
-void runProgram() {
+int runProgram() {
+    if (!windowSystemAvailable()) {
+        // Nothing is read or written: the data file stays as it is.
+        std::fputs(kNoDesktopMessage, stderr);
+        return 1;
+    }
     // Every run starts from nothing: no records, no edits, no search text.
     program() = ProgramState{};
     ProgramState& state = program();
@@ -54,7 +64,7 @@ void runProgram() {
         messageBox(loaded.message, style::messageStopIcon, kProgramCaption);
     }
     if (window == 0) {
-        return;
+        return 0;
     }
     state.mainWindow = window;
     refreshStatus(window);
@@ -63,6 +73,7 @@ void runProgram() {
     state.mainWindow = 0;
 
     saveAtExit(state.table);
+    return 0;
 }
 
 } // namespace velstrom

@@ -94,6 +94,10 @@ struct DialogSize {
     int height = 0;
 };
 
+// Whether the program can show windows at all: false when it was started without a graphical
+// desktop (no display found or reachable). Ask first: when it is false, call nothing else here.
+bool windowSystemAvailable();
+
 // A hidden dialog, or 0 on failure. Positions and sizes are dialog units of the 8-point
 // "MS Sans Serif" dialog font; the size is the client area below any menu bar.
 DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, int y, int width,
