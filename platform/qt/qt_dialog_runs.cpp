@@ -45,13 +45,16 @@ void placeWindow(DialogRecord& record) {
 
 // Over a window that stays on top, a modal window must stay on top as well to be seen at all.
 void keepOnTop(DialogRecord& record) {
-    QWidget* window = record.window;
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    // New flags give the window a new native window, which has forgotten its owner.
+    record.window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+// An owned window stays above its owner. New window flags give a window a new native window,
+// which has forgotten its owner: it is told again just before it is shown.
+void tieToOwner(DialogRecord& record) {
     DialogRecord* owner = findDialogRecord(record.owner);
     if (owner && owner->window) {
-        window->winId();
-        window->windowHandle()->setTransientParent(owner->window->windowHandle());
+        record.window->winId();
+        record.window->windowHandle()->setTransientParent(owner->window->windowHandle());
     }
 }
 
@@ -72,6 +75,7 @@ void showDialogWindow(DialogRecord& record, bool activate) {
     if (!record.positioned) {
         placeWindow(record);
     }
+    tieToOwner(record);
     record.window->show();
     if (activate) {
         raiseWindow(record.window);

@@ -105,6 +105,8 @@ struct WindowTraits {
     DialogHandle owner = 0;
 };
 WindowTraits windowTraits(DialogHandle dialog);
+// The window system's own handle of the dialog's window (an X window id, an HWND); 0 if none.
+std::uint64_t nativeWindowOf(DialogHandle dialog);
 
 // How many times beep() was called since the program started.
 int beepCount();
@@ -117,6 +119,7 @@ struct MessageBoxSeen {
     bool staysOnTop = false;
     // The shown dialogs of the program that took input while the box was up.
     std::vector<DialogHandle> dialogsTakingInput;
+    std::uint64_t nativeWindow = 0; // as nativeWindowOf gives it
 };
 
 // The next modal dialog of the toolkit that appears gets `answer` run inside its loop (the

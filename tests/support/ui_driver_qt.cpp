@@ -208,9 +208,13 @@ void answerMessageBox(Answer& answer, const MessageBoxShown& shown) {
                 answer.seen->dialogsTakingInput.push_back(dialog);
             }
         }
+        answer.seen->nativeWindow = static_cast<std::uint64_t>(shown.box->winId());
     }
     if (answer.beforePress) {
         answer.beforePress();
+    }
+    if (!shown.box) {
+        return;
     }
     QAbstractButton* ok = nullptr;
     if (answer.pressed != 0) {
@@ -659,6 +663,11 @@ WindowTraits windowTraits(DialogHandle dialog) {
         }
     }
     return traits;
+}
+
+std::uint64_t nativeWindowOf(DialogHandle dialog) {
+    QWidget* window = windowOf(dialog);
+    return window ? static_cast<std::uint64_t>(nativeWindow(window)->winId()) : 0;
 }
 
 int beepCount() {
