@@ -460,7 +460,8 @@ MenuState menuState(DialogHandle dialog) {
     if (!bar) {
         return state;
     }
-    state.active = bar->hasFocus() || QApplication::activePopupWidget() != nullptr;
+    state.active =
+        bar->window()->focusWidget() == bar || QApplication::activePopupWidget() != nullptr;
     if (QAction* action = bar->activeAction()) {
         state.highlighted = toWindows1252(action->text());
         if (action->menu() && action->menu()->isVisible()) {

@@ -1,5 +1,6 @@
 // The program's windows under openbox: the hints they give the window manager (buttons, type,
-// size, staying on top), where it stacks the modal windows, and what the closing it offers does.
+// size, staying on top), where it stacks the modal windows, what the closing it offers does, and
+// the menu bar's keys as the X server delivers them.
 //
 // Openbox reads the Motif hints for moving and resizing but, by its own rule, never lets them
 // take the minimise or close button away: it offers those on every window with a title bar.
@@ -50,6 +51,13 @@ void clickOnScreen(DialogHandle dialog, int id) {
     const std::string command =
         "xdotool mousemove --sync " + std::to_string(client.x + control.x + control.width / 2) +
         " " + std::to_string(client.y + control.y + control.height / 2) + " click 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    processEvents(50);
+}
+
+// Keys as the X server sees them, to whichever window has the focus.
+void typeOnScreen(const std::string& keys) {
+    const std::string command = "xdotool key --delay 20 " + keys;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     processEvents(50);
 }
@@ -219,6 +227,32 @@ TEST_F(WindowManagerTest, TheCloseTheWindowManagerAddsToTheFindDialogActsAsCance
         });
         click(window, next);
         EXPECT_EQ(controlText(window, counter), "2 / 3");
+    });
+}
+
+// F10 and Alt alone take real keys from the X server to the menu bar, as on Windows.
+TEST_F(WindowManagerTest, F10AndAltAloneReachTheMenuBarWithRealKeys) {
+    runProgramWith([&](DialogHandle window) {
+        clickOnScreen(window, materialName);
+        ASSERT_TRUE(waitUntil([&] { return focusedControl(window) == materialName; }));
+        for (const char* key : {"F10", "alt"}) {
+            SCOPED_TRACE(key);
+            typeOnScreen(key);
+            EXPECT_TRUE(waitUntil([&] { return menuState(window).highlighted == "&File"; }));
+            typeOnScreen("f");
+            EXPECT_TRUE(waitUntil([&] { return menuState(window).openPopup == "&File"; }));
+            typeOnScreen("Escape");
+            EXPECT_TRUE(waitUntil([&] { return menuState(window).openPopup.empty(); }));
+            EXPECT_TRUE(menuState(window).active) << "the first Esc closes only the menu";
+            typeOnScreen("Escape");
+            EXPECT_TRUE(waitUntil([&] { return !menuState(window).active; }));
+            EXPECT_NE(dialogSize(window).height, 0) << "Esc in the menu keeps the window";
+            EXPECT_EQ(focusedControl(window), materialName);
+        }
+        typeOnScreen("alt+f");
+        EXPECT_TRUE(waitUntil([&] { return focusedControl(window) == 103; }))
+            << "Alt+F goes to the Cost Factor box";
+        EXPECT_EQ(menuState(window).openPopup, "");
     });
 }
 
