@@ -86,6 +86,7 @@ struct Rect {
 };
 Rect controlRect(DialogHandle dialog, int id); // relative to the client area
 Rect clientRect(DialogHandle dialog);          // on the screen, below any menu bar
+Rect windowRect(DialogHandle dialog);          // on the screen: client area and menu bar
 Rect screenRect();
 struct DialogBase {
     int x = 0, y = 0; // average character width and height of the dialog font, in pixels

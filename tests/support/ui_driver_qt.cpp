@@ -585,6 +585,15 @@ Rect clientRect(DialogHandle dialog) {
     return {origin.x(), origin.y(), record->client->width(), record->client->height()};
 }
 
+Rect windowRect(DialogHandle dialog) {
+    QWidget* window = windowOf(dialog);
+    if (!window) {
+        return {};
+    }
+    const QRect area = window->geometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
 Rect screenRect() {
     ensureApplication();
     QRect area = QGuiApplication::primaryScreen()->geometry();

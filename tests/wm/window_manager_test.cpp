@@ -46,11 +46,14 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
 // event put straight into the toolkit would leave the window manager thinking that a window
 // opened by itself, which it keeps out of the way.
 void clickOnScreen(DialogHandle dialog, int id) {
+    // Counted from the window itself, which the window manager may have moved meanwhile.
+    const Rect window = windowRect(dialog);
     const Rect client = clientRect(dialog);
     const Rect control = controlRect(dialog, id);
     const std::string command =
-        "xdotool mousemove --sync " + std::to_string(client.x + control.x + control.width / 2) +
-        " " + std::to_string(client.y + control.y + control.height / 2) + " click 1";
+        "xdotool mousemove --sync --window " + std::to_string(nativeWindowOf(dialog)) + " " +
+        std::to_string(client.x - window.x + control.x + control.width / 2) + " " +
+        std::to_string(client.y - window.y + control.y + control.height / 2) + " click 1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     processEvents(50);
 }
@@ -178,7 +181,9 @@ TEST_F(WindowManagerTest, ModalWindowsOpenAboveTheFindDialog) {
             const std::uint64_t tool = nativeWindowOf(find);
             ASSERT_TRUE(managed(tool));
             bool questionAbove = false;
+            bool questionShown = false;
             whenModalDialogAppears([&](DialogHandle question) {
+                questionShown = true;
                 const std::uint64_t asked = nativeWindowOf(question);
                 questionAbove = managed(asked) && waitUntil([&] {
                                     return stackingPlace(asked) > stackingPlace(tool) &&
@@ -196,11 +201,15 @@ TEST_F(WindowManagerTest, ModalWindowsOpenAboveTheFindDialog) {
                 click(question, kCancelCommand);
             });
             clickOnScreen(window, remove);
+            // The click comes through the X server: it may take a moment under load.
+            EXPECT_TRUE(waitUntil([&] { return questionShown; }));
             EXPECT_TRUE(questionAbove) << "the delete question opened beneath the Find dialog";
 
             bool messageAbove = false;
+            bool told = false;
             MessageBoxSeen seen;
             answerNextMessageBox(&seen, kOkPressed, [&] {
+                told = true;
                 messageAbove = managed(seen.nativeWindow) && waitUntil([&] {
                                    return stackingPlace(seen.nativeWindow) > stackingPlace(tool);
                                });
@@ -208,6 +217,7 @@ TEST_F(WindowManagerTest, ModalWindowsOpenAboveTheFindDialog) {
             clearText(find, findDialogId::text);
             typeText(find, findDialogId::text, "titanium");
             clickOnScreen(find, findDialogId::findNext);
+            EXPECT_TRUE(waitUntil([&] { return told; }));
             EXPECT_TRUE(allAnswersRan());
             EXPECT_EQ(seen.text, "Sorry - not found!");
             EXPECT_TRUE(messageAbove) << "the message opened beneath the Find dialog";
