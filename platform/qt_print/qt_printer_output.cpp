@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/qt/qt_dialog_registry.h"
 #include "platform/qt_print/pdf_file_printer.h"
@@ -138,11 +139,15 @@ std::unique_ptr<QPrinter> printerFromDialog() {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setMinMax(1, 1);
-    // Like every modal window of the program it opens above a window that stays on top.
+    // Like every modal window of the program it takes the input of all the others and opens
+    // above a window that stays on top.
     if (qtkit::topmostDialogShown()) {
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
-    if (dialog.exec() != QDialog::Accepted) {
+    const std::vector<DialogHandle> held = qtkit::holdEveryOtherDialog(0);
+    const int answer = dialog.exec();
+    qtkit::releaseDialogs(held);
+    if (answer != QDialog::Accepted) {
         return nullptr;
     }
     // With no queue the dialog still reports OK, on an empty list.
