@@ -1,87 +1,160 @@
 #include "helpviewer/help_file.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 namespace velstrom::help {
 
-QString installedDataFolder(const QString& programDir) {
-    return QDir::cleanPath(
-        QDir(programDir).absoluteFilePath(QString::fromUtf8(VELSTROM_INSTALLED_DATA_FROM_VIEWER)));
+namespace fs = std::filesystem;
+
+namespace {
+
+// Paths cross the interface as UTF-8; char8_t makes std::filesystem read them so on every
+// system (a plain char string would be taken in the Windows ANSI code page).
+fs::path pathOf(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-QStringList candidateFolders(const QString& workingDir, const QString& programDir) {
-    QStringList folders;
-    for (const QString& folder :
-         {QDir::cleanPath(QDir(workingDir).absolutePath()),
-          QDir::cleanPath(QDir(programDir).absolutePath()), installedDataFolder(programDir)}) {
-        if (!folders.contains(folder)) {
-            folders << folder;
+std::string utf8Of(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Absolute, without "." and ".." steps and without a separator at the end.
+fs::path cleanAbsolute(const std::string& folder) {
+    std::error_code ignored;
+    fs::path clean = fs::absolute(pathOf(folder), ignored).lexically_normal();
+    if (clean.has_relative_path() && clean.filename().empty()) {
+        clean = clean.parent_path();
+    }
+    return clean;
+}
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(path, ignored);
+}
+
+// Letter case is ignored for a to z; other characters must match exactly.
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr const char* kTooLarge = "The file is too large to be a help file.";
+
+} // namespace
+
+std::string installedDataFolder(const std::string& programDir) {
+    const std::string relative = VELSTROM_INSTALLED_DATA_FROM_VIEWER;
+    if (relative.empty()) {
+        return {};
+    }
+    return utf8Of(cleanAbsolute(utf8Of(pathOf(programDir) / pathOf(relative))));
+}
+
+std::vector<std::string> candidateFolders(const std::string& workingDir,
+                                          const std::string& programDir) {
+    std::vector<std::string> folders;
+    for (const std::string& folder :
+         {utf8Of(cleanAbsolute(workingDir)), utf8Of(cleanAbsolute(programDir)),
+          installedDataFolder(programDir)}) {
+        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            folders.push_back(folder);
         }
     }
     return folders;
 }
 
-QString findInFolder(const QString& folder, const QString& requested) {
-    const QFileInfo asGiven(QDir(folder), requested);
-    const QDir dir = asGiven.dir();
-    const QString name = asGiven.fileName();
-    if (name.isEmpty()) {
+std::string findInFolder(const std::string& folder, const std::string& requested) {
+    const fs::path asGiven = pathOf(folder) / pathOf(requested);
+    const std::string name = utf8Of(asGiven.filename());
+    if (name.empty()) {
         return {};
     }
-    if (asGiven.isFile()) {
-        return asGiven.filePath();
+    if (isRegularFile(asGiven)) {
+        return utf8Of(asGiven);
     }
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0 && entry.isFile()) {
-            return entry.filePath();
+    std::error_code error;
+    for (fs::directory_iterator it(asGiven.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        if (sameIgnoringCase(utf8Of(it->path().filename()), name) && isRegularFile(it->path())) {
+            return utf8Of(it->path());
         }
     }
     return {};
 }
 
-QString resolveHelpFile(const QString& requested, const QString& workingDir,
-                        const QString& programDir) {
-    const QFileInfo named(requested);
-    if (named.isAbsolute()) {
-        if (QString found = findInFolder(named.path(), named.fileName()); !found.isEmpty()) {
+std::string resolveHelpFile(const std::string& requested, const std::string& workingDir,
+                            const std::string& programDir) {
+    const fs::path named = pathOf(requested);
+    if (named.is_absolute()) {
+        if (std::string found = findInFolder(utf8Of(named.parent_path()), utf8Of(named.filename()));
+            !found.empty()) {
             return found;
         }
     } else {
-        for (const QString& folder : candidateFolders(workingDir, programDir)) {
-            if (QString found = findInFolder(folder, requested); !found.isEmpty()) {
+        for (const std::string& folder : candidateFolders(workingDir, programDir)) {
+            if (std::string found = findInFolder(folder, requested); !found.empty()) {
                 return found;
             }
         }
     }
     // The shipped copy lies directly beside the viewer or in the installed data folder, whatever
     // folder was named.
-    for (const QString& folder : {programDir, installedDataFolder(programDir)}) {
-        if (QString found = findInFolder(folder, named.fileName()); !found.isEmpty()) {
+    for (const std::string& folder : {programDir, installedDataFolder(programDir)}) {
+        if (folder.empty()) {
+            continue;
+        }
+        if (std::string found = findInFolder(folder, utf8Of(named.filename())); !found.empty()) {
             return found;
         }
     }
     return {};
 }
 
-HelpText readHelpFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {false, {}, file.errorString()};
+HelpText readHelpFile(const std::string& path) {
+    const fs::path file = pathOf(path);
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (error) {
+        return {false, {}, error.message()};
     }
-    if (file.size() > kLargestHelpFile) {
-        return {false, {}, QStringLiteral("The file is too large to be a help file.")};
+    if (fs::is_directory(status)) {
+        return {false, {}, "It is a folder, not a file."};
     }
-    const QByteArray bytes = file.read(kLargestHelpFile + 1);
-    if (file.error() != QFileDevice::NoError) {
-        return {false, {}, file.errorString()};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return {false, {}, std::strerror(errno)};
     }
-    if (bytes.size() > kLargestHelpFile) {
-        return {false, {}, QStringLiteral("The file is too large to be a help file.")};
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (!error && size > static_cast<std::uintmax_t>(kLargestHelpFile)) {
+        return {false, {}, kTooLarge};
     }
-    return {true, QString::fromUtf8(bytes), {}};
+    // Read at most one byte past the limit: the file may grow after it was measured, or have
+    // no size to measure at all.
+    std::string bytes(static_cast<std::size_t>(kLargestHelpFile) + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) {
+        return {false, {}, "The file could not be read."};
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > static_cast<std::size_t>(kLargestHelpFile)) {
+        return {false, {}, kTooLarge};
+    }
+    return {true, std::move(bytes), {}};
 }
 
 } // namespace velstrom::help

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "helpviewer/help_file.h"
+#include "helpviewer/help_file_qt.h"
 #include "helpviewer/help_images.h"
 
 namespace velstrom::help {
@@ -114,11 +114,12 @@ void HelpWindow::open(const QString& requested, const QString& workingDir,
     const HelpText help = readHelpFile(path);
     if (!help.ok) {
         showNotice(QStringLiteral("Help file cannot be read"),
-                   QStringLiteral("The help file \"%1\" cannot be read: %2").arg(path, help.error),
+                   QStringLiteral("The help file \"%1\" cannot be read: %2")
+                       .arg(path, QString::fromStdString(help.error)),
                    {});
         return;
     }
-    showHelpText(help.text, QFileInfo(path).absolutePath());
+    showHelpText(QString::fromUtf8(help.text), QFileInfo(path).absolutePath());
 }
 
 void HelpWindow::showHelpText(const QString& markdown, const QString& helpFolder) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "helpviewer/help_file.h"
+#include "helpviewer/help_file_qt.h"
 
 namespace velstrom::help {
 namespace {
@@ -272,8 +272,8 @@ TEST(ReadHelpFile, ReadsUtf8Text) {
     const QString path = dir.filePath(QStringLiteral("guide.hlp"));
     writeFile(path, "# Record N\xC2\xBA\n\nText.\n");
     const HelpText help = readHelpFile(path);
-    ASSERT_TRUE(help.ok) << help.error.toStdString();
-    EXPECT_EQ(help.text, QString::fromUtf8("# Record N\xC2\xBA\n\nText.\n"));
+    ASSERT_TRUE(help.ok) << help.error;
+    EXPECT_EQ(help.text, "# Record N\xC2\xBA\n\nText.\n");
 }
 
 TEST(ReadHelpFile, RefusesWhatCannotBeShownAndSaysWhy) {
@@ -289,8 +289,8 @@ TEST(ReadHelpFile, RefusesWhatCannotBeShownAndSaysWhy) {
         SCOPED_TRACE(path.toStdString());
         const HelpText help = readHelpFile(path);
         EXPECT_FALSE(help.ok);
-        EXPECT_FALSE(help.error.isEmpty());
-        EXPECT_TRUE(help.text.isEmpty());
+        EXPECT_FALSE(help.error.empty());
+        EXPECT_TRUE(help.text.empty());
     }
 }
 

@@ -21,7 +21,7 @@
 #include <ostream>
 #include <string>
 
-#include "helpviewer/help_file.h"
+#include "helpviewer/help_file_qt.h"
 #include "helpviewer/help_images.h"
 #include "helpviewer/help_window.h"
 

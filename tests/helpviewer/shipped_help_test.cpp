@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "helpviewer/help_file.h"
+#include "helpviewer/help_file_qt.h"
 #include "helpviewer/help_window.h"
 
 namespace velstrom::help {

@@ -1,0 +1,73 @@
+#include "tests/printing/cups_folder_win32.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace velstrom::testing {
+
+namespace {
+
+// The server works through a job in well under a second; this only bounds a broken run.
+constexpr auto kJobEndsWithin = std::chrono::seconds(60);
+constexpr auto kPoll = std::chrono::milliseconds(50);
+
+} // namespace
+
+std::filesystem::path cupsFolder() {
+    const char* folder = std::getenv("VELSTROM_CUPS_DIR");
+    if (folder == nullptr || *folder != '/') {
+        return {};
+    }
+    return std::filesystem::path(std::string("Z:") + folder);
+}
+
+std::set<int> jobIds() {
+    std::set<int> ids;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(cupsFolder() / "spool", ignored)) {
+        const std::string name = entry.path().filename().string();
+        int id = 0;
+        char rest = 0;
+        // c00001 is job 1's control file; d00001-001 its document.
+        if (std::sscanf(name.c_str(), "c%d%c", &id, &rest) == 1) {
+            ids.insert(id);
+        }
+    }
+    return ids;
+}
+
+std::optional<LoggedJob> jobWhenLogged(int id) {
+    // Lines of "printer job user [date zone] page copies job-name"; the job's last line has
+    // "total" for the page and the page count in place of the copies.
+    const auto deadline = std::chrono::steady_clock::now() + kJobEndsWithin;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream log(cupsFolder() / "logs" / "page_log");
+        for (std::string line; std::getline(log, line);) {
+            std::istringstream fields(line);
+            std::string printer, job, user, time, zone, page;
+            int count = -1;
+            fields >> printer >> job >> user >> time >> zone >> page >> count;
+            if (job == std::to_string(id) && page == "total") {
+                std::string name;
+                std::getline(fields >> std::ws, name);
+                return LoggedJob{count, name};
+            }
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path submittedDocument(int id) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d%05d-001", id);
+    return cupsFolder() / "spool" / name;
+}
+
+} // namespace velstrom::testing
