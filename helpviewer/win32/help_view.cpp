@@ -96,7 +96,10 @@ void scrollHeadingToTop(HWND text, long position) {
     SendMessageW(text, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
     POINTL at{};
     SendMessageW(text, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), position);
-    POINT wanted{0, scroll.y + at.y};
+    // The position is in client coordinates, which start above the page margin.
+    RECT page{};
+    SendMessageW(text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&page));
+    POINT wanted{0, scroll.y + at.y - page.top};
     if (wanted.y < 0) {
         wanted.y = 0;
     }
