@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -42,7 +43,9 @@ std::set<int> jobIds() {
     return ids;
 }
 
-std::optional<LoggedJob> jobWhenLogged(int id) {
+namespace {
+
+std::optional<LoggedJob> firstLogged(const std::function<bool(const LoggedJob&)>& wanted) {
     // Lines of "printer job user [date zone] page copies job-name"; the job's last line has
     // "total" for the page and the page count in place of the copies.
     const auto deadline = std::chrono::steady_clock::now() + kJobEndsWithin;
@@ -50,18 +53,27 @@ std::optional<LoggedJob> jobWhenLogged(int id) {
         std::ifstream log(cupsFolder() / "logs" / "page_log");
         for (std::string line; std::getline(log, line);) {
             std::istringstream fields(line);
-            std::string printer, job, user, time, zone, page;
-            int count = -1;
-            fields >> printer >> job >> user >> time >> zone >> page >> count;
-            if (job == std::to_string(id) && page == "total") {
-                std::string name;
-                std::getline(fields >> std::ws, name);
-                return LoggedJob{count, name};
+            std::string printer, user, time, zone, page;
+            LoggedJob job;
+            fields >> printer >> job.id >> user >> time >> zone >> page >> job.pages;
+            std::getline(fields >> std::ws, job.name);
+            if (page == "total" && wanted(job)) {
+                return job;
             }
         }
         std::this_thread::sleep_for(kPoll);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<LoggedJob> jobWhenLogged(int id) {
+    return firstLogged([id](const LoggedJob& job) { return job.id == id; });
+}
+
+std::optional<LoggedJob> jobWhenLogged(const std::string& name) {
+    return firstLogged([&name](const LoggedJob& job) { return job.name == name; });
 }
 
 std::filesystem::path submittedDocument(int id) {

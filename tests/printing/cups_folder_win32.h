@@ -18,12 +18,15 @@ std::filesystem::path cupsFolder();
 std::set<int> jobIds();
 
 struct LoggedJob {
+    int id = 0;
     int pages = -1;
     std::string name;
 };
 // The job's last line in the page log ("total", the page count and the job's name), once the
 // server has printed it; none if that did not happen in time.
 std::optional<LoggedJob> jobWhenLogged(int id);
+// The same for the first job of that name.
+std::optional<LoggedJob> jobWhenLogged(const std::string& name);
 
 // The document the program handed to the spooler, kept by the server (PreserveJobFiles).
 std::filesystem::path submittedDocument(int id);

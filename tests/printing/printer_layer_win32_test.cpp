@@ -1,0 +1,177 @@
+// The Win32 printer layer on a real printer under Wine: the cups-pdf queue of the test's own
+// CUPS server, chosen in the print dialog, with Wine's PostScript driver behind it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/printer_output.h"
+#include "tests/printing/cups_folder_win32.h"
+#include "tests/printing/print_dialog_answer_win32.h"
+
+namespace velstrom {
+namespace {
+
+using testing::PrintDialogAnswer;
+using testing::PrintDialogSeen;
+
+// A4 at the queue's 300 dpi.
+constexpr double kPaperWidth = 595.0 / 72 * 300;
+constexpr double kPaperHeight = 842.0 / 72 * 300;
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A job of the layer's, once printed: its pages and the document handed to the spooler.
+struct PrintedJob {
+    int pages = -1;
+    std::string document;
+};
+
+PrintedJob printedJob(const std::string& name) {
+    const auto logged = testing::jobWhenLogged(name);
+    if (!logged) {
+        ADD_FAILURE() << "no job \"" << name << "\" was printed";
+        return {};
+    }
+    return {logged->pages, fileText(testing::submittedDocument(logged->id))};
+}
+
+TEST(PrinterLayerWithoutPrinter, EveryOperationFailsAndSaysWhy) {
+    ASSERT_EQ(printerName(), "");
+    PixelPair pair;
+    PrinterMargins margins;
+    const std::vector<std::pair<const char*, std::function<int()>>> operations = {
+        {"pixelsPerInch", [&] { return pixelsPerInch(pair); }},
+        {"printerMargins", [&] { return printerMargins(margins); }},
+        {"printableSize", [&] { return printableSize(pair); }},
+        {"setPrintColors", [] { return setPrintColors(-1, -1); }},
+        {"selectFont", [] { return selectFont("Courier New", 10, 0); }},
+        {"textSize", [&] { return textSize("x", pair); }},
+        {"setPosition", [] { return setPosition(1, 2); }},
+        {"printText", [] { return printText("x"); }},
+        {"newLine", [] { return newLine(); }},
+        {"endPage", [] { return endPage(); }},
+        {"closePrinter", [] { return closePrinter(); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        EXPECT_EQ(operation(), kNoPrinterAttached) << name;
+        EXPECT_FALSE(printerError().empty()) << name;
+    }
+}
+
+TEST(PrinterLayerDialog, CancelLeavesNoPrinterAttached) {
+    PrintDialogSeen seen;
+    testing::whenPrintDialogAppears(PrintDialogAnswer::cancel, &seen);
+    EXPECT_EQ(attachPrinter("Cancelled"), kPrinterOk);
+    EXPECT_TRUE(testing::printDialogsAnswered());
+    EXPECT_TRUE(seen.appeared);
+    EXPECT_EQ(printerName(), "");
+    EXPECT_EQ(printText("x"), kNoPrinterAttached);
+}
+
+class PrinterLayer : public ::testing::Test {
+  protected:
+    // Each test's job is named after the test, and found by that name.
+    void attach() { attachAs(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    void attachAs(const std::string& document) {
+        job = document.empty() ? "Print job" : document;
+        testing::whenPrintDialogAppears(PrintDialogAnswer::print, nullptr);
+        ASSERT_EQ(attachPrinter(document), kPrinterOk) << printerError();
+        ASSERT_TRUE(testing::printDialogsAnswered());
+        ASSERT_EQ(printerName(), testing::kQueue);
+    }
+    // A job left open is printed and waited for, so that it cannot turn up in the next test.
+    void TearDown() override {
+        if (!printerName().empty()) {
+            printText("end of test");
+            closePrinter();
+            printedJob(job);
+        }
+    }
+
+    std::string job;
+};
+
+TEST_F(PrinterLayer, ReportsTheResolutionAndThePrintableAreaOfThePaper) {
+    attach();
+    PixelPair perInch, size;
+    PrinterMargins margins;
+    ASSERT_EQ(pixelsPerInch(perInch), kPrinterOk);
+    ASSERT_EQ(printerMargins(margins), kPrinterOk);
+    ASSERT_EQ(printableSize(size), kPrinterOk);
+    EXPECT_EQ(perInch.x, 300);
+    EXPECT_EQ(perInch.y, 300);
+    // Margins and printable area make up the A4 sheet.
+    EXPECT_NEAR(margins.left + size.x + margins.right, kPaperWidth, 1);
+    EXPECT_NEAR(margins.top + size.y + margins.bottom, kPaperHeight, 1);
+    for (const int margin : {margins.left, margins.top, margins.right, margins.bottom}) {
+        EXPECT_GE(margin, 0);
+    }
+}
+
+TEST_F(PrinterLayer, FontsAreSizedByTheirEmInAFixedPitchFace) {
+    attach();
+    struct Case {
+        int points;
+        int em; // points x 300 / 72, truncated
+    };
+    for (const Case c : {Case{10, 41}, Case{16, 66}}) {
+        SCOPED_TRACE(c.points);
+        ASSERT_EQ(selectFont("Courier New", c.points, 0), kPrinterOk);
+        PixelPair narrow, wide, ten;
+        ASSERT_EQ(textSize("iiiii", narrow), kPrinterOk);
+        ASSERT_EQ(textSize("WWWWW", wide), kPrinterOk);
+        ASSERT_EQ(textSize("iiiiiiiiii", ten), kPrinterOk);
+        EXPECT_EQ(narrow.x, wide.x);
+        EXPECT_NEAR(ten.x, 2 * narrow.x, 1);
+        // The face's advance is 0.6 em; a cell, unlike an em, holds the internal leading too.
+        EXPECT_NEAR(ten.x, 10 * 0.6 * c.em, 10);
+        EXPECT_GT(narrow.y, c.em);
+        EXPECT_LT(narrow.y, 2 * c.em);
+    }
+}
+
+TEST_F(PrinterLayer, StyleBitsChooseTheFacesOfTheFamily) {
+    attach();
+    for (const int style : {0, 1, 2, 3, 4, 8}) {
+        ASSERT_EQ(selectFont("Courier New", 12, style), kPrinterOk);
+        ASSERT_EQ(printText("styled"), kPrinterOk);
+        ASSERT_EQ(newLine(), kPrinterOk);
+    }
+    ASSERT_EQ(closePrinter(), kPrinterOk);
+    const PrintedJob printed = printedJob(job);
+    // Wine has no Courier New; its fixed-pitch stand-in is embedded in each of its faces.
+    for (const char* face :
+         {"/FontName /LiberationMono def", "/FontName /LiberationMono-Bold def",
+          "/FontName /LiberationMono-Italic def", "/FontName /LiberationMono-BoldItalic def"}) {
+        EXPECT_NE(printed.document.find(face), std::string::npos) << face;
+    }
+}
+
+TEST_F(PrinterLayer, PagesOpenByThemselvesAndTheJobHasEveryOne) {
+    attachAs("");
+    ASSERT_EQ(selectFont("Courier New", 10, 0), kPrinterOk);
+    ASSERT_EQ(printText("first page"), kPrinterOk);
+    ASSERT_EQ(endPage(), kPrinterOk);
+    ASSERT_EQ(endPage(), kPrinterOk); // no page is open: nothing to end
+    // The next page opens at the first drawing, with the font chosen on the page before.
+    PixelPair size;
+    ASSERT_EQ(textSize("second page", size), kPrinterOk);
+    ASSERT_EQ(printText("second page"), kPrinterOk);
+    ASSERT_EQ(closePrinter(), kPrinterOk);
+    EXPECT_EQ(printerName(), "");
+    // The job of an empty document name is "Print job".
+    const PrintedJob printed = printedJob(job);
+    EXPECT_EQ(printed.pages, 2);
+    EXPECT_NE(printed.document.find("%%Pages: 2\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace velstrom
