@@ -78,7 +78,9 @@ std::string quotedPrinter() {
     return "\"" + attached->name + "\"";
 }
 
-// DEVNAMES keeps its strings after the structure; the offsets count characters from its start.
+// The printer's name comes from DEVNAMES, not from DEVMODE's dmDeviceName, which holds only 31
+// characters and cuts longer queue names. DEVNAMES keeps its strings after the structure; the
+// offsets count characters from its start.
 std::string deviceNameOf(HGLOBAL devNames) {
     std::string name;
     if (auto* names = static_cast<DEVNAMES*>(GlobalLock(devNames))) {
@@ -180,6 +182,8 @@ int attachPrinter(std::string_view documentName) {
     dialog.nFromPage = 1;
     dialog.nToPage = 1;
     dialog.nCopies = 1;
+    // Under Wine the dialog lists the queues of the CUPS server (the one CUPS_SERVER names, when
+    // set), through the 32-bit libcups; without that library it lists none and fails as below.
     if (!PrintDlgA(&dialog)) {
         // Cancel leaves no extended error. With no printer installed the dialog does not even
         // appear: PDERR_NODEFAULTPRN (and PDERR_NODEVICES on older systems), which is "no
@@ -214,6 +218,7 @@ int attachPrinter(std::string_view documentName) {
     document.cbSize = sizeof document;
     document.lpszDocName = title.c_str(); // the spooler's job name
     document.lpszOutput = nullptr;        // to the printer's port, never to a file
+    // Wine hands the finished document to CUPS with this name as the job's title.
     if (StartDocA(p->dc, &document) <= 0) {
         return fail(kPrinterFailed,
                     withSystemReason("The printer \"" + p->name + "\" could not start the document",
@@ -243,7 +248,8 @@ int printerMargins(PrinterMargins& margins) {
     }
     const HDC dc = attached->dc;
     // The physical offsets are where the printable area starts on the paper; the device's own
-    // (0, 0) is that corner already, so no coordinate needs to be shifted.
+    // (0, 0) is that corner already, so no coordinate needs to be shifted. (Wine's PostScript
+    // driver takes the area from the queue's PPD, whose ImageableArea may be the whole sheet.)
     const int left = GetDeviceCaps(dc, PHYSICALOFFSETX);
     const int top = GetDeviceCaps(dc, PHYSICALOFFSETY);
     margins = {left, top, GetDeviceCaps(dc, PHYSICALWIDTH) - left - GetDeviceCaps(dc, HORZRES),
