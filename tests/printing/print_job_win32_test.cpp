@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -121,6 +122,21 @@ TEST_F(RealPrintUnderWine, CancelInTheDialogPrintsNothing) {
     EXPECT_EQ(notice.style, 0x2000u);
     EXPECT_EQ(notice.caption, "Error"); // what Windows shows for an empty caption
     // A job would have been handed over before the notice.
+    EXPECT_EQ(testing::jobIds(), before);
+}
+
+TEST_F(RealPrintUnderWine, AJobTheSpoolerRefusesIsReportedAsAFailure) {
+    if (std::getenv("VELSTROM_QUEUE_REFUSES") == nullptr) {
+        GTEST_SKIP() << "runs while the queue refuses jobs (print_under_wine.sh)";
+    }
+    const std::set<int> before = testing::jobIds();
+    PrintDialogSeen dialog;
+    const testing::MessageBoxSeen notice = print(PrintDialogAnswer::print, &dialog);
+    ASSERT_TRUE(dialog.appeared);
+    EXPECT_EQ(notice.caption, "Velstrom");
+    EXPECT_EQ(notice.style, 0x10u); // the stop icon
+    EXPECT_NE(notice.text.find("could not be printed"), std::string::npos) << notice.text;
+    EXPECT_NE(notice.text.find(testing::kQueue), std::string::npos) << notice.text;
     EXPECT_EQ(testing::jobIds(), before);
 }
 

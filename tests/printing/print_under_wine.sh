@@ -19,6 +19,10 @@ lpadmin -d "$queue"
 
 status=0
 "$@" || status=$?
+# The cases of a job that the spooler refuses, with the queue refusing jobs.
+cupsreject "$queue"
+VELSTROM_QUEUE_REFUSES=1 "$@" --gtest_filter='*Refuse*' || status=$?
+cupsaccept "$queue"
 
 fail() {
     echo "FAIL: $*" >&2

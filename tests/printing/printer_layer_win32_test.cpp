@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -26,6 +27,11 @@ constexpr double kPaperHeight = 842.0 / 72 * 300;
 std::string fileText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// print_under_wine.sh runs the refusal cases a second time, with the queue refusing jobs.
+bool queueRefusesJobs() {
+    return std::getenv("VELSTROM_QUEUE_REFUSES") != nullptr;
 }
 
 // A job of the layer's, once printed: its pages and the document handed to the spooler.
@@ -171,6 +177,19 @@ TEST_F(PrinterLayer, PagesOpenByThemselvesAndTheJobHasEveryOne) {
     const PrintedJob printed = printedJob(job);
     EXPECT_EQ(printed.pages, 2);
     EXPECT_NE(printed.document.find("%%Pages: 2\n"), std::string::npos);
+}
+
+TEST_F(PrinterLayer, AJobTheSpoolerRefusesFailsWhenTheDocumentIsHandedOver) {
+    if (!queueRefusesJobs()) {
+        GTEST_SKIP() << "runs while the queue refuses jobs (print_under_wine.sh)";
+    }
+    attach();
+    ASSERT_EQ(printText("refused"), kPrinterOk);
+    // Wine hands the document to CUPS inside EndDoc and fails it there. (Windows' own spooler
+    // takes every document; a printer's refusal shows in its queue later.)
+    EXPECT_EQ(closePrinter(), kPrinterFailed);
+    EXPECT_NE(printerError().find(testing::kQueue), std::string::npos) << printerError();
+    EXPECT_EQ(printerName(), ""); // released all the same
 }
 
 } // namespace
