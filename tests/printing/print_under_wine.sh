@@ -23,6 +23,9 @@ status=0
 cupsreject "$queue"
 VELSTROM_QUEUE_REFUSES=1 "$@" --gtest_filter='*Refuse*' || status=$?
 cupsaccept "$queue"
+# And with no queue at all.
+lpadmin -x "$queue"
+VELSTROM_NO_QUEUE=1 "$@" --gtest_filter='*NoPrinterToChoose*' || status=$?
 
 fail() {
     echo "FAIL: $*" >&2

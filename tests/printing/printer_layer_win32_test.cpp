@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -80,6 +82,40 @@ TEST(PrinterLayerDialog, CancelLeavesNoPrinterAttached) {
     EXPECT_TRUE(seen.appeared);
     EXPECT_EQ(printerName(), "");
     EXPECT_EQ(printText("x"), kNoPrinterAttached);
+}
+
+// Any window the print dialog might show instead (a warning box) is recorded and closed, so
+// that the test cannot hang on it.
+std::string unexpectedWindow;
+
+BOOL CALLBACK closeUnexpected(HWND window, LPARAM) {
+    if (IsWindowVisible(window)) {
+        char title[128] = {};
+        GetWindowTextA(window, title, sizeof title);
+        unexpectedWindow = title;
+        if (HWND button = GetDlgItem(window, IDCANCEL) ? GetDlgItem(window, IDCANCEL)
+                                                       : GetDlgItem(window, IDOK)) {
+            SendMessageA(button, BM_CLICK, 0, 0);
+        } else {
+            PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+    }
+    return TRUE;
+}
+
+void CALLBACK closeUnexpectedWindows(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), closeUnexpected, 0);
+}
+
+TEST(PrinterLayerDialog, NoPrinterToChooseShowsNoDialog) {
+    if (std::getenv("VELSTROM_NO_QUEUE") == nullptr) {
+        GTEST_SKIP() << "runs while the server has no queue (print_under_wine.sh)";
+    }
+    const UINT_PTR watch = SetTimer(nullptr, 0, 500, closeUnexpectedWindows);
+    EXPECT_EQ(attachPrinter("Nowhere"), kPrinterOk) << printerError();
+    KillTimer(nullptr, watch);
+    EXPECT_EQ(unexpectedWindow, "") << "a window came up";
+    EXPECT_EQ(printerName(), "");
 }
 
 class PrinterLayer : public ::testing::Test {

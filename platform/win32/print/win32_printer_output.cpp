@@ -153,6 +153,19 @@ BYTE pitchAndFamilyOf(const std::string& face) {
     return DEFAULT_PITCH | FF_DONTCARE;
 }
 
+// With no printer installed the print dialog puts up a box of its own ("you need to install a
+// printer") before it fails; Wine shows it even with PD_NOWARNING. The caller tells the user
+// that nothing could be printed, so the dialog is not opened at all then.
+bool anyPrinterInstalled() {
+    DWORD needed = 0;
+    DWORD count = 0;
+    // Asked with no buffer, EnumPrinters fails with ERROR_INSUFFICIENT_BUFFER and says how much
+    // room the list needs; an empty list needs none.
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed,
+                  &count);
+    return needed > 0;
+}
+
 int lineHeightOf(HDC dc) {
     TEXTMETRICA metrics{};
     if (!GetTextMetricsA(dc, &metrics)) {
@@ -168,15 +181,19 @@ int attachPrinter(std::string_view documentName) {
         closePrinter();
     }
     lastError.clear();
+    if (!anyPrinterInstalled()) {
+        return kPrinterOk;
+    }
 
     PRINTDLGA dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = nullptr; // no owner: the dialog stands on its own, task-modal
     // PD_NOPAGENUMS greys out the page range; with no selection and no print-to-file box the
     // user can choose only the printer, its settings and the copies. The copies go into the
-    // DEVMODE for the driver to make: the document itself is always one set.
+    // DEVMODE for the driver to make: the document itself is always one set. PD_NOWARNING: no
+    // warning box of the dialog's own when there is no default printer.
     dialog.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE |
-                   PD_USEDEVMODECOPIESANDCOLLATE;
+                   PD_USEDEVMODECOPIESANDCOLLATE | PD_NOWARNING;
     dialog.nMinPage = 1;
     dialog.nMaxPage = 1;
     dialog.nFromPage = 1;
