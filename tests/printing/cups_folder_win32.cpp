@@ -34,9 +34,9 @@ std::set<int> jobIds() {
     for (const auto& entry : std::filesystem::directory_iterator(cupsFolder() / "spool", ignored)) {
         const std::string name = entry.path().filename().string();
         int id = 0;
-        char rest = 0;
-        // c00001 is job 1's control file; d00001-001 its document.
-        if (std::sscanf(name.c_str(), "c%d%c", &id, &rest) == 1) {
+        int file = 0;
+        // d00001-001 is job 1's first document.
+        if (std::sscanf(name.c_str(), "d%d-%d", &id, &file) == 2) {
             ids.insert(id);
         }
     }

@@ -14,7 +14,8 @@ inline constexpr const char* kQueue = "velstrom-test";
 // The server's folder; empty when the test was not started by the script.
 std::filesystem::path cupsFolder();
 
-// The jobs the server has taken, by the control file it keeps for each (PreserveJobHistory).
+// The jobs the server has taken, by the document it keeps for each (PreserveJobFiles). (Not by
+// their control files: the server writes those a while after it took the job.)
 std::set<int> jobIds();
 
 struct LoggedJob {
