@@ -80,6 +80,8 @@ TEST_F(ShippedHelpInTheViewer, TellsTheFactsAStudentNeeds) {
         // the data file and when it is written
         "VELSTROM.DAT", "~/Velstrom", "when the main window closes, and only then",
         "sorted by material name and then by composition",
+        // the same on Windows, where the folder is the one the program is started in
+        "velstrom.exe", "Start in", "by its description only",
         // where the changes go when the data file cannot take them
         "VELSTROM-unsaved-1.DAT", "home folder", "Retry",
         // the keyboard
