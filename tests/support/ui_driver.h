@@ -87,6 +87,7 @@ struct Rect {
 Rect controlRect(DialogHandle dialog, int id); // relative to the client area
 Rect clientRect(DialogHandle dialog);          // on the screen, below any menu bar
 Rect windowRect(DialogHandle dialog);          // on the screen: client area and menu bar
+Rect frameRect(DialogHandle dialog);           // on the screen, with its frame and title bar
 Rect screenRect();
 struct DialogBase {
     int x = 0, y = 0; // average character width and height of the dialog font, in pixels
@@ -108,6 +109,10 @@ struct WindowTraits {
 WindowTraits windowTraits(DialogHandle dialog);
 // The window system's own handle of the dialog's window (an X window id, an HWND); 0 if none.
 std::uint64_t nativeWindowOf(DialogHandle dialog);
+
+// Whether the toolkit under test is the Win32 one (the tests then run as a Windows program).
+// Expectations that hold on one system only are skipped on the other, saying why.
+bool runsOnWindows();
 
 // How many times beep() was called since the program started.
 int beepCount();

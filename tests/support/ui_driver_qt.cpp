@@ -594,6 +594,15 @@ Rect windowRect(DialogHandle dialog) {
     return {area.x(), area.y(), area.width(), area.height()};
 }
 
+Rect frameRect(DialogHandle dialog) {
+    QWidget* window = windowOf(dialog);
+    if (!window) {
+        return {};
+    }
+    QRect frame = window->frameGeometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
 Rect screenRect() {
     ensureApplication();
     QRect area = QGuiApplication::primaryScreen()->geometry();
@@ -678,6 +687,10 @@ WindowTraits windowTraits(DialogHandle dialog) {
 std::uint64_t nativeWindowOf(DialogHandle dialog) {
     QWidget* window = windowOf(dialog);
     return window ? static_cast<std::uint64_t>(nativeWindow(window)->winId()) : 0;
+}
+
+bool runsOnWindows() {
+    return false;
 }
 
 int beepCount() {

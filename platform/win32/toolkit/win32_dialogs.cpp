@@ -1,0 +1,241 @@
+// Building dialogs and their controls, and the operations on controls.
+
+#include <algorithm>
+
+#include "platform/win32/toolkit/win32_dialog_registry.h"
+
+namespace velstrom {
+
+using namespace win32kit;
+
+namespace {
+
+constexpr const char* kDialogFace = "MS Sans Serif";
+constexpr WORD kDialogPoints = 8;
+constexpr std::uint32_t kButtonTypeMask = 0xF;
+
+void appendWide(std::vector<WORD>& words, std::string_view text) {
+    std::string bytes(text);
+    int length = MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, nullptr, 0);
+    std::vector<wchar_t> wide(static_cast<std::size_t>(std::max(length, 1)), L'\0');
+    if (length > 0) {
+        MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, wide.data(), length);
+    }
+    for (wchar_t c : wide) {
+        words.push_back(static_cast<WORD>(c));
+    }
+}
+
+void appendDword(std::vector<WORD>& words, DWORD value) {
+    words.push_back(LOWORD(value));
+    words.push_back(HIWORD(value));
+}
+
+WORD clampedShort(int value) {
+    return static_cast<WORD>(static_cast<short>(std::clamp(value, -32768, 32767)));
+}
+
+std::string upToNul(std::string_view text) {
+    return std::string(text.substr(0, text.find('\0')));
+}
+
+HWND controlWindow(DialogHandle dialog, int id) {
+    ControlRecord* control = findControl(dialog, id);
+    return control ? control->window : nullptr;
+}
+
+} // namespace
+
+namespace win32kit {
+
+HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, int width,
+                          int height, std::uint32_t windowStyle, std::uint32_t extendedStyle) {
+    // DLGTEMPLATE, then no menu, the standard dialog class, the caption and the font. The
+    // vector's storage is aligned as the template must be (on a DWORD boundary).
+    std::vector<WORD> words;
+    // The toolkit shows its dialogs itself, once placed; a template with WS_VISIBLE would show
+    // the window before its controls exist.
+    appendDword(words, (windowStyle & ~static_cast<DWORD>(WS_VISIBLE)) | DS_SETFONT);
+    appendDword(words, extendedStyle);
+    words.push_back(0); // no controls in the template: they are added one by one
+    words.push_back(clampedShort(x));
+    words.push_back(clampedShort(y));
+    words.push_back(clampedShort(width));
+    words.push_back(clampedShort(height));
+    words.push_back(0); // no menu
+    words.push_back(0); // the dialog class
+    appendWide(words, upToNul(caption));
+    words.push_back(kDialogPoints);
+    appendWide(words, kDialogFace);
+    return CreateDialogIndirectParamA(programInstance(),
+                                      reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), owner,
+                                      dialogProcedure, 0);
+}
+
+} // namespace win32kit
+
+DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, int y, int width,
+                          int height, std::uint32_t windowStyle, std::uint32_t extendedStyle) {
+    HWND owner = nullptr;
+    if (parent != 0) {
+        DialogRecord* ownerRecord = findDialogRecord(parent);
+        if (!ownerRecord) {
+            return 0;
+        }
+        owner = ownerRecord->window;
+    }
+    if (width < 0 || height < 0) {
+        return 0;
+    }
+    HWND window =
+        createTemplateDialog(owner, caption, x, y, width, height, windowStyle, extendedStyle);
+    if (!window) {
+        return 0;
+    }
+    DialogRecord record;
+    record.window = window;
+    record.owner = owner;
+    record.caption = upToNul(caption);
+    record.style = windowStyle;
+    record.extendedStyle = extendedStyle;
+    record.x = x;
+    record.y = y;
+    record.width = width;
+    record.height = height;
+    registerDialog(std::move(record));
+    return toHandle(window);
+}
+
+bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view text, int x, int y,
+                int width, int height, std::uint32_t controlStyle, std::uint32_t extendedStyle,
+                DialogHandler handler) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record) {
+        return false;
+    }
+    ControlRecord control;
+    control.id = id;
+    control.kind = kind;
+    control.handler = handler;
+    control.extendedStyle = extendedStyle;
+    std::uint32_t effective = controlStyle;
+    if (controlStyle == 0 && kind == ControlKind::textBox) {
+        effective = WS_TABSTOP | ES_AUTOHSCROLL;
+        control.extendedStyle |= WS_EX_CLIENTEDGE;
+    } else if (controlStyle == 0 && kind == ControlKind::button) {
+        effective = BS_PUSHBUTTON | WS_TABSTOP;
+    }
+    control.style = effective | WS_CHILD | WS_VISIBLE;
+    control.multiLine = kind == ControlKind::textBox && (effective & ES_MULTILINE);
+    control.wantReturn = control.multiLine && (effective & ES_WANTRETURN);
+    control.defaultButton =
+        kind == ControlKind::button && (effective & kButtonTypeMask) == BS_DEFPUSHBUTTON;
+    control.text = upToNul(text);
+
+    HWND window = createControlWindow(*record, control, control.text, x, y, width, height);
+    if (!window) {
+        return false;
+    }
+    record = findDialogRecord(dialog);
+    if (!record) {
+        DestroyWindow(window);
+        return false;
+    }
+    control.window = window;
+    record->controls.push_back(std::move(control));
+    if (record->controls.back().defaultButton) {
+        // A BS_DEFPUSHBUTTON alone is only drawn as the default: the dialog manager answers
+        // Enter with the id it was told by DM_SETDEFID, and returns to that button when the
+        // focus leaves another push button.
+        SendMessageA(record->window, DM_SETDEFID, static_cast<WPARAM>(id), 0);
+    }
+    return true;
+}
+
+void setColors(DialogHandle dialog, int id, Colour text, Colour background) {
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record) {
+        return;
+    }
+    if (id == kTheDialog) {
+        record->textColour = text;
+        record->backgroundColour = background;
+        InvalidateRect(record->window, nullptr, TRUE);
+        return;
+    }
+    for (ControlRecord& control : record->controls) {
+        if (control.id == id && control.window) {
+            control.textColour = text;
+            control.backgroundColour = background;
+            InvalidateRect(control.window, nullptr, TRUE);
+        }
+    }
+}
+
+std::string getText(DialogHandle dialog, int id) {
+    ControlRecord* control = findControl(dialog, id);
+    if (!control) {
+        return {};
+    }
+    if (control->kind != ControlKind::textBox ||
+        SendMessageA(control->window, EM_GETMODIFY, 0, 0) == 0) {
+        // What the user did not change is given back as it was given, byte for byte: the edit
+        // control would otherwise hand back its own idea of line breaks and of a one-line
+        // box's text.
+        return control->text;
+    }
+    int length = GetWindowTextLengthA(control->window);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    int copied = GetWindowTextA(control->window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return text;
+}
+
+void setText(DialogHandle dialog, int id, std::string_view text) {
+    DialogRecord* record = findDialogRecord(dialog);
+    ControlRecord* control = record ? findControl(*record, id) : nullptr;
+    if (!control) {
+        return;
+    }
+    putControlText(*record, *control, text);
+    if (control->kind == ControlKind::textBox) {
+        // The edit control stays silent for WM_SETTEXT on a multi-line box, and the program
+        // must hear of every set, whether the text changed or not: one notification, always.
+        routeCommand(dialog, id, kTextChangedNotification);
+    }
+}
+
+void enableControl(DialogHandle dialog, int id, bool enabled) {
+    DialogRecord* record = findDialogRecord(dialog);
+    ControlRecord* control = record ? findControl(*record, id) : nullptr;
+    if (!control) {
+        return;
+    }
+    if (!enabled && GetFocus() == control->window) {
+        // A disabled window loses the focus to nobody, and the keyboard would then go nowhere
+        // until the user clicks: move it on to the next tab stop as Tab would.
+        SendMessageA(record->window, WM_NEXTDLGCTL, 0, FALSE);
+    }
+    EnableWindow(control->window, enabled ? TRUE : FALSE);
+}
+
+void setFocus(DialogHandle dialog, int id) {
+    DialogRecord* record = findDialogRecord(dialog);
+    HWND control = controlWindow(dialog, id);
+    if (!record || !control) {
+        return;
+    }
+    if (!IsWindowVisible(record->window)) {
+        // Focus into a hidden window would activate it; it is given once the dialog shows.
+        record->pendingFocusId = id;
+        record->hasPendingFocus = true;
+        return;
+    }
+    if (GetForegroundWindow() != record->window) {
+        SetForegroundWindow(record->window);
+    }
+    // Through the dialog manager, so that it also moves the default button's frame.
+    SendMessageA(record->window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+} // namespace velstrom

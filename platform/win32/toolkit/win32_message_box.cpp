@@ -1,0 +1,75 @@
+// Message boxes (MessageBoxA, no owner) and the beep.
+
+#include "platform/win32/toolkit/win32_dialog_registry.h"
+
+namespace velstrom {
+
+using namespace win32kit;
+
+namespace {
+
+constexpr const char* kDefaultCaption = "Error"; // what MessageBoxA shows for no caption
+
+std::vector<MessageBoxShown>& shownBoxes() {
+    static std::vector<MessageBoxShown> boxes;
+    return boxes;
+}
+
+int beeps = 0;
+
+} // namespace
+
+namespace win32kit {
+const std::vector<MessageBoxShown>& messageBoxesShown() {
+    return shownBoxes();
+}
+int beepCount() {
+    return beeps;
+}
+} // namespace win32kit
+
+int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view caption) {
+    std::string bytes(text.substr(0, text.find('\0')));
+    std::string title(caption.substr(0, caption.find('\0')));
+    // A box with no owner leaves the program's windows usable unless it is task-modal; the
+    // program's windows take no input while one of its questions is open, whatever the style.
+    // Taken before the windows are disabled: a disabled window loses the focus.
+    HWND active = GetActiveWindow();
+    HWND focus = GetFocus();
+    std::vector<HWND> disabled;
+    for (DialogHandle dialog : allDialogs()) {
+        HWND window = toWindow(dialog);
+        if (IsWindowEnabled(window)) {
+            EnableWindow(window, FALSE);
+            disabled.push_back(window);
+        }
+    }
+    static std::uint64_t serial = 0;
+    shownBoxes().push_back({bytes, title.empty() ? std::string(kDefaultCaption) : title, boxStyle,
+                            ++serial});
+    std::uint64_t mine = serial;
+    int pressed = MessageBoxA(nullptr, bytes.c_str(), title.empty() ? nullptr : title.c_str(),
+                              boxStyle);
+    std::erase_if(shownBoxes(), [mine](const MessageBoxShown& box) { return box.serial == mine; });
+    for (HWND window : disabled) {
+        if (IsWindow(window)) {
+            EnableWindow(window, TRUE);
+        }
+    }
+    // A box with no owner hands the activation to whatever window comes next when it goes,
+    // which need not be the one the user was working in.
+    if (active && IsWindow(active) && IsWindowEnabled(active)) {
+        SetForegroundWindow(active);
+        if (focus && IsWindow(focus) && IsChild(active, focus) && IsWindowEnabled(focus)) {
+            SetFocus(focus);
+        }
+    }
+    return pressed;
+}
+
+void beep() {
+    ++beeps;
+    MessageBeep(MB_OK);
+}
+
+} // namespace velstrom

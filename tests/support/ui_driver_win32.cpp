@@ -1,0 +1,768 @@
+// The GUI driver on Win32: real key and mouse input through SendInput, so that the system's own
+// input rules apply (a disabled control or a window under a modal one ignores it), and thread
+// timers, which fire inside every modal loop (the toolkit's, MessageBoxA's), to answer modal
+// windows.
+
+#include "tests/support/ui_driver.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/toolkit/win32_dialog_registry.h"
+
+namespace velstrom::testing {
+
+using namespace win32kit;
+
+namespace {
+
+constexpr UINT kPollMilliseconds = 5;
+constexpr DWORD kInputTimeoutMilliseconds = 3000;
+// After the user's input the driver sends a key-up of F24, a key no one uses, and waits until
+// some message loop of the thread has taken it: then every input before it has been handled.
+constexpr WORD kSentinelKey = VK_F24;
+
+std::uint64_t sentinelsSent = 0;
+std::uint64_t sentinelsSeen = 0;
+
+LRESULT CALLBACK sentinelHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        auto* message = reinterpret_cast<MSG*>(lParam);
+        if (message->message == WM_KEYUP && message->wParam == kSentinelKey) {
+            ++sentinelsSeen;
+            message->message = WM_NULL; // nobody else hears of it
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void ensureHook() {
+    static HHOOK hook =
+        SetWindowsHookExA(WH_GETMESSAGE, sentinelHook, nullptr, GetCurrentThreadId());
+    (void)hook;
+}
+
+// Handles what is queued now, for at most a few hundred messages.
+void drainMessages() {
+    for (int i = 0; i < 500 && handleOneMessage(false); ++i) {
+    }
+}
+
+INPUT keyInput(WORD virtualKey, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+INPUT unicodeInput(wchar_t unit, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = static_cast<WORD>(unit);
+    input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+    return input;
+}
+
+// Sends the input and runs the thread's messages until all of it has been handled.
+void sendAndWait(std::vector<INPUT> inputs) {
+    ensureHook();
+    inputs.push_back(keyInput(kSentinelKey, true));
+    std::uint64_t target = ++sentinelsSent;
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    DWORD start = GetTickCount();
+    while (sentinelsSeen < target && GetTickCount() - start < kInputTimeoutMilliseconds) {
+        if (!handleOneMessage(false)) {
+            MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
+    }
+    // Input that went to no window of this thread (none was in front) is simply lost.
+    sentinelsSeen = std::max(sentinelsSeen, target);
+    drainMessages();
+}
+
+void addKey(std::vector<INPUT>& inputs, WORD virtualKey, std::initializer_list<WORD> modifiers = {}) {
+    for (WORD modifier : modifiers) {
+        inputs.push_back(keyInput(modifier, false));
+    }
+    inputs.push_back(keyInput(virtualKey, false));
+    inputs.push_back(keyInput(virtualKey, true));
+    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) {
+        inputs.push_back(keyInput(*it, true));
+    }
+}
+
+// A left click at a point on the screen, as the mouse gives it.
+void clickAtScreen(POINT point) {
+    int width = GetSystemMetrics(SM_CXSCREEN);
+    int height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        // Absolute positions run from 0 to 65535 across the screen; rounded up, they map back
+        // onto the same pixel.
+        input.mi.dx = static_cast<LONG>((point.x * 65536LL + width - 1) / width);
+        input.mi.dy = static_cast<LONG>((point.y * 65536LL + height - 1) / height);
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    sendAndWait({inputs[0], inputs[1], inputs[2]});
+}
+
+void clickInClient(HWND window, POINT local) {
+    ClientToScreen(window, &local);
+    clickAtScreen(local);
+}
+
+DialogRecord* livingDialog(DialogHandle dialog) {
+    return findDialogRecord(dialog);
+}
+
+HWND controlWindow(DialogHandle dialog, int id) {
+    ControlRecord* control = findControl(dialog, id);
+    return control ? control->window : nullptr;
+}
+
+// Keys go to the window in front; a user first brings the dialog there. A disabled dialog
+// (under a modal window) cannot be brought there and takes no keys.
+bool bringToFront(DialogHandle dialog) {
+    DialogRecord* record = livingDialog(dialog);
+    if (!record) {
+        ADD_FAILURE() << "no dialog " << dialog;
+        return false;
+    }
+    if (!IsWindowEnabled(record->window)) {
+        return false;
+    }
+    if (GetForegroundWindow() != record->window) {
+        SetForegroundWindow(record->window);
+        drainMessages();
+    }
+    return true;
+}
+
+// Focus the text box with a click at the end of its text, and put the caret after the text, as
+// a user does before adding to it.
+bool focusForTyping(DialogHandle dialog, int id) {
+    ControlRecord* control = findControl(dialog, id);
+    if (!control) {
+        ADD_FAILURE() << "no control " << id << " in dialog " << dialog;
+        return false;
+    }
+    if (!bringToFront(dialog)) {
+        return false;
+    }
+    HWND window = control->window;
+    bool multiLine = control->multiLine;
+    RECT client;
+    GetClientRect(window, &client);
+    clickInClient(window, multiLine ? POINT{client.right - 3, client.bottom - 3}
+                                    : POINT{client.right - 3, client.bottom / 2});
+    if (GetFocus() == window) {
+        std::vector<INPUT> keys;
+        if (multiLine) {
+            addKey(keys, VK_END, {VK_CONTROL});
+        } else {
+            addKey(keys, VK_END);
+        }
+        sendAndWait(keys);
+    }
+    return true;
+}
+
+void typeUnits(const std::wstring& units) {
+    std::vector<INPUT> inputs;
+    for (wchar_t unit : units) {
+        if (unit == L'\r' || unit == L'\n') {
+            addKey(inputs, VK_RETURN);
+        } else if (unit == L'\t') {
+            addKey(inputs, VK_TAB);
+        } else {
+            inputs.push_back(unicodeInput(unit, false));
+            inputs.push_back(unicodeInput(unit, true));
+        }
+    }
+    sendAndWait(inputs);
+}
+
+std::wstring fromWindows1252(std::string_view bytes) {
+    std::wstring wide;
+    for (char byte : bytes) {
+        wchar_t unit = 0;
+        MultiByteToWideChar(1252, 0, &byte, 1, &unit, 1);
+        wide.push_back(unit);
+    }
+    return wide;
+}
+
+std::string windowText(HWND window) {
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string className(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+BOOL CALLBACK collectMessageBox(HWND window, LPARAM list) {
+    if (IsWindowVisible(window) && !findDialogRecord(window) && className(window) == "#32770") {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    }
+    return TRUE;
+}
+
+// The visible message boxes of this thread: dialogs of the system's class that the toolkit did
+// not make.
+std::vector<HWND> messageBoxWindows() {
+    std::vector<HWND> boxes;
+    EnumThreadWindows(GetCurrentThreadId(), collectMessageBox, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+HWND messageBoxWindow(const MessageBoxShown& shown) {
+    for (HWND box : messageBoxWindows()) {
+        if (windowText(box) == shown.caption) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+// Answers wait in line: the first one set takes the first window that appears, the next one
+// the window after that.
+struct Answer {
+    bool forMessageBox = false;
+    std::function<void(DialogHandle)> modalAnswer;
+    MessageBoxSeen* seen = nullptr;
+    std::uint64_t afterSerial = 0;
+    DWORD timeoutMs = 0;
+    DWORD started = 0;
+    UINT_PTR timer = 0;
+    bool sawIt = false; // seen on screen once: answered at the next poll
+    bool ran = false;
+};
+
+std::deque<std::shared_ptr<Answer>>& queueFor(bool messageBoxes) {
+    static std::deque<std::shared_ptr<Answer>> modal;
+    static std::deque<std::shared_ptr<Answer>> boxes;
+    return messageBoxes ? boxes : modal;
+}
+
+std::vector<std::shared_ptr<Answer>>& everyAnswer() {
+    static std::vector<std::shared_ptr<Answer>> answers;
+    return answers;
+}
+
+std::map<UINT_PTR, std::weak_ptr<Answer>>& answerTimers() {
+    static std::map<UINT_PTR, std::weak_ptr<Answer>> timers;
+    return timers;
+}
+
+std::map<UINT_PTR, std::function<void()>>& scriptTimers() {
+    static std::map<UINT_PTR, std::function<void()>> timers;
+    return timers;
+}
+
+std::uint64_t& lastTakenSerial(bool messageBoxes) {
+    static std::uint64_t modal = 0;
+    static std::uint64_t boxes = 0;
+    return messageBoxes ? boxes : modal;
+}
+
+std::uint64_t newestModalSerial() {
+    DialogRecord* record = findDialogRecord(innermostModalDialog());
+    return record ? record->modalSerial : 0;
+}
+
+std::uint64_t newestMessageBoxSerial() {
+    const auto& boxes = messageBoxesShown();
+    return boxes.empty() ? 0 : boxes.back().serial;
+}
+
+void finish(const std::shared_ptr<Answer>& answer) {
+    if (answer->timer) {
+        KillTimer(nullptr, answer->timer);
+        answerTimers().erase(answer->timer);
+        answer->timer = 0;
+    }
+    std::erase(queueFor(answer->forMessageBox), answer);
+}
+
+// A script that failed may have stopped before closing its windows, and the test would then
+// wait for good: once a test has failed, the script's end also ends every window.
+void endEverythingAfterFailure() {
+    if (!::testing::Test::HasFailure()) {
+        return;
+    }
+    for (HWND box : messageBoxWindows()) {
+        EndDialog(box, IDOK);
+    }
+    std::vector<DialogHandle> dialogs = allDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        endDialog(*it, 0);
+    }
+}
+
+void answerMessageBox(Answer& answer, const MessageBoxShown& shown, HWND box) {
+    if (answer.seen) {
+        answer.seen->text = shown.text;
+        answer.seen->caption = shown.caption;
+        answer.seen->style = shown.style;
+    }
+    HWND button = GetDlgItem(box, IDOK);
+    if (!button) {
+        LRESULT defaultId = SendMessageA(box, DM_GETDEFID, 0, 0);
+        if (HIWORD(defaultId) == DC_HASDEFID) {
+            button = GetDlgItem(box, LOWORD(defaultId));
+        }
+    }
+    if (!button) {
+        ADD_FAILURE() << "the message box has no button to press";
+        EndDialog(box, IDCANCEL);
+        return;
+    }
+    RECT rect;
+    GetClientRect(button, &rect);
+    clickInClient(button, {rect.right / 2, rect.bottom / 2});
+}
+
+void poll(const std::shared_ptr<Answer>& answer) {
+    auto& queue = queueFor(answer->forMessageBox);
+    if (GetTickCount() - answer->started > answer->timeoutMs) {
+        finish(answer);
+        ADD_FAILURE() << (answer->forMessageBox ? "no message box" : "no modal dialog")
+                      << " appeared within " << answer->timeoutMs << " ms";
+        return;
+    }
+    if (queue.empty() || queue.front() != answer) {
+        return;
+    }
+    std::uint64_t threshold = std::max(answer->afterSerial, lastTakenSerial(answer->forMessageBox));
+    if (answer->forMessageBox) {
+        const auto& boxes = messageBoxesShown();
+        HWND box = boxes.empty() ? nullptr : messageBoxWindow(boxes.back());
+        if (!box || boxes.back().serial <= threshold) {
+            return;
+        }
+        // Other scripts due now run first, as they would before a user gets to the box.
+        if (!answer->sawIt) {
+            answer->sawIt = true;
+            return;
+        }
+        MessageBoxShown shown = boxes.back();
+        lastTakenSerial(true) = shown.serial;
+        answer->ran = true;
+        finish(answer);
+        answerMessageBox(*answer, shown, box);
+        return;
+    }
+    DialogHandle dialog = innermostModalDialog();
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || record->modalSerial <= threshold || !IsWindowVisible(record->window)) {
+        return;
+    }
+    if (!answer->sawIt) {
+        answer->sawIt = true;
+        return;
+    }
+    lastTakenSerial(false) = record->modalSerial;
+    answer->ran = true;
+    finish(answer);
+    answer->modalAnswer(dialog);
+    endEverythingAfterFailure();
+}
+
+void CALLBACK answerTimerFired(HWND, UINT, UINT_PTR timer, DWORD) {
+    auto found = answerTimers().find(timer);
+    if (found == answerTimers().end()) {
+        KillTimer(nullptr, timer);
+        return;
+    }
+    if (auto answer = found->second.lock()) {
+        poll(answer);
+    } else {
+        KillTimer(nullptr, timer);
+        answerTimers().erase(found);
+    }
+}
+
+void CALLBACK scriptTimerFired(HWND, UINT, UINT_PTR timer, DWORD) {
+    // One shot: the timer goes before the script runs, or it would fire again inside any modal
+    // loop that the script opens.
+    KillTimer(nullptr, timer);
+    auto found = scriptTimers().find(timer);
+    if (found == scriptTimers().end()) {
+        return;
+    }
+    std::function<void()> script = std::move(found->second);
+    scriptTimers().erase(found);
+    script();
+    endEverythingAfterFailure();
+}
+
+void queueAnswer(std::shared_ptr<Answer> answer) {
+    answer->afterSerial = answer->forMessageBox ? newestMessageBoxSerial() : newestModalSerial();
+    answer->started = GetTickCount();
+    // One timer per answer: an answer may open the next modal window from inside its own poll.
+    answer->timer = SetTimer(nullptr, 0, kPollMilliseconds, answerTimerFired);
+    answerTimers()[answer->timer] = answer;
+    queueFor(answer->forMessageBox).push_back(answer);
+    everyAnswer().push_back(answer);
+}
+
+} // namespace
+
+void runInEventLoop(std::function<void()> script) {
+    UINT_PTR timer = SetTimer(nullptr, 0, 0, scriptTimerFired);
+    scriptTimers()[timer] = std::move(script);
+}
+
+void processEvents(int milliseconds) {
+    if (milliseconds <= 0) {
+        drainMessages();
+        return;
+    }
+    DWORD start = GetTickCount();
+    DWORD total = static_cast<DWORD>(milliseconds);
+    while (GetTickCount() - start < total) {
+        if (!handleOneMessage(false)) {
+            DWORD elapsed = GetTickCount() - start;
+            MsgWaitForMultipleObjectsEx(0, nullptr, elapsed < total ? total - elapsed : 0,
+                                        QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
+    }
+}
+
+DialogHandle findDialog(std::string_view caption) {
+    std::vector<DialogHandle> dialogs = allDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        DialogRecord* record = findDialogRecord(*it);
+        if (record && IsWindowVisible(record->window) && record->caption == caption) {
+            return *it;
+        }
+    }
+    return 0;
+}
+
+DialogHandle activeModalDialog() {
+    return innermostModalDialog();
+}
+
+void click(DialogHandle dialog, int id) {
+    HWND window = controlWindow(dialog, id);
+    if (!window) {
+        ADD_FAILURE() << "no control " << id << " in dialog " << dialog;
+        return;
+    }
+    RECT rect;
+    GetClientRect(window, &rect);
+    clickInClient(window, {rect.right / 2, rect.bottom / 2});
+}
+
+void typeText(DialogHandle dialog, int id, std::string_view text) {
+    if (!focusForTyping(dialog, id)) {
+        return;
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue; // CR LF is one Enter
+        }
+        bytes.push_back(text[i]);
+    }
+    typeUnits(fromWindows1252(bytes));
+}
+
+void typeUnicode(DialogHandle dialog, int id, std::u32string_view text) {
+    if (!focusForTyping(dialog, id)) {
+        return;
+    }
+    std::wstring units;
+    for (char32_t character : text) {
+        if (character >= 0x10000) {
+            char32_t rest = character - 0x10000;
+            units.push_back(static_cast<wchar_t>(0xD800 + (rest >> 10)));
+            units.push_back(static_cast<wchar_t>(0xDC00 + (rest & 0x3FF)));
+        } else {
+            units.push_back(static_cast<wchar_t>(character));
+        }
+    }
+    typeUnits(units);
+}
+
+void clearText(DialogHandle dialog, int id) {
+    if (!focusForTyping(dialog, id)) {
+        return;
+    }
+    ControlRecord* control = findControl(dialog, id);
+    std::vector<INPUT> keys;
+    if (control && control->multiLine) {
+        addKey(keys, VK_HOME, {VK_CONTROL});
+        addKey(keys, VK_END, {VK_CONTROL, VK_SHIFT});
+    } else {
+        addKey(keys, VK_HOME);
+        addKey(keys, VK_END, {VK_SHIFT});
+    }
+    addKey(keys, VK_DELETE);
+    sendAndWait(keys);
+}
+
+void pressKey(DialogHandle dialog, Key key) {
+    if (!bringToFront(dialog)) {
+        return;
+    }
+    std::vector<INPUT> keys;
+    switch (key) {
+    case Key::enter:
+        addKey(keys, VK_RETURN);
+        break;
+    case Key::escape:
+        addKey(keys, VK_ESCAPE);
+        break;
+    case Key::tab:
+        addKey(keys, VK_TAB);
+        break;
+    case Key::backtab:
+        addKey(keys, VK_TAB, {VK_SHIFT});
+        break;
+    case Key::space:
+        addKey(keys, VK_SPACE);
+        break;
+    case Key::backspace:
+        addKey(keys, VK_BACK);
+        break;
+    case Key::home:
+        addKey(keys, VK_HOME);
+        break;
+    case Key::end:
+        addKey(keys, VK_END);
+        break;
+    case Key::altF4:
+        addKey(keys, VK_F4, {VK_MENU});
+        break;
+    }
+    sendAndWait(keys);
+}
+
+void pressAlt(DialogHandle dialog, char letter) {
+    if (!bringToFront(dialog)) {
+        return;
+    }
+    char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+    std::vector<INPUT> keys;
+    addKey(keys, static_cast<WORD>(static_cast<unsigned char>(upper)), {VK_MENU});
+    sendAndWait(keys);
+}
+
+void chooseMenuItem(DialogHandle dialog, std::string_view popup, std::string_view item) {
+    DialogRecord* record = livingDialog(dialog);
+    HMENU bar = record ? GetMenu(record->window) : nullptr;
+    if (!bar) {
+        ADD_FAILURE() << "dialog " << dialog << " has no menu bar";
+        return;
+    }
+    auto itemText = [](HMENU menu, int position) {
+        char text[256] = {};
+        GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        return std::string(text);
+    };
+    HMENU submenu = nullptr;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        if (GetSubMenu(bar, i) && itemText(bar, i) == popup) {
+            submenu = GetSubMenu(bar, i);
+        }
+    }
+    if (!submenu) {
+        ADD_FAILURE() << "no menu " << std::string(popup);
+        return;
+    }
+    int position = -1;
+    for (int i = 0; i < GetMenuItemCount(submenu); ++i) {
+        if (!GetSubMenu(submenu, i) && itemText(submenu, i) == item) {
+            position = i;
+        }
+    }
+    if (position < 0) {
+        ADD_FAILURE() << "no item " << std::string(item) << " in menu " << std::string(popup);
+        return;
+    }
+    // A disabled window's menu bar ignores the mouse, as does a grey item.
+    UINT state = GetMenuState(submenu, static_cast<UINT>(position), MF_BYPOSITION);
+    if (!IsWindowEnabled(record->window) || (state & (MF_GRAYED | MF_DISABLED))) {
+        return;
+    }
+    // What the menu does once the item is chosen: WM_COMMAND with the item's id and
+    // notification 0.
+    UINT id = GetMenuItemID(submenu, position);
+    SendMessageA(record->window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    drainMessages();
+}
+
+void clickCloseBox(DialogHandle dialog) {
+    DialogRecord* record = livingDialog(dialog);
+    if (!record) {
+        ADD_FAILURE() << "no dialog " << dialog;
+        return;
+    }
+    if (!windowTraits(dialog).hasCloseBox || !IsWindowEnabled(record->window)) {
+        return; // there is no close box to click, or the window takes no input
+    }
+    // What the caption's close box sends when it is clicked.
+    SendMessageA(record->window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    drainMessages();
+}
+
+std::string controlText(DialogHandle dialog, int id) {
+    return getText(dialog, id);
+}
+
+bool isEnabled(DialogHandle dialog, int id) {
+    HWND window = controlWindow(dialog, id);
+    // The control's own state, as Windows keeps it, whatever its window's state.
+    return window && (GetWindowLongA(window, GWL_STYLE) & WS_DISABLED) == 0;
+}
+
+bool isDialogEnabled(DialogHandle dialog) {
+    DialogRecord* record = livingDialog(dialog);
+    return record && IsWindowEnabled(record->window);
+}
+
+int focusedControl(DialogHandle dialog) {
+    DialogRecord* record = livingDialog(dialog);
+    HWND focus = GetFocus();
+    if (!record || !focus || dialogOfWindow(focus) != record) {
+        return -32768;
+    }
+    ControlRecord* control = controlOfWindow(*record, focus);
+    return control ? control->id : -32768;
+}
+
+Rect controlRect(DialogHandle dialog, int id) {
+    DialogRecord* record = livingDialog(dialog);
+    HWND window = controlWindow(dialog, id);
+    if (!record || !window) {
+        return {};
+    }
+    RECT rect;
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, record->window, reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+Rect clientRect(DialogHandle dialog) {
+    DialogRecord* record = livingDialog(dialog);
+    if (!record) {
+        return {};
+    }
+    RECT rect;
+    GetClientRect(record->window, &rect);
+    POINT origin = {0, 0};
+    ClientToScreen(record->window, &origin);
+    return {origin.x, origin.y, rect.right, rect.bottom};
+}
+
+Rect windowRect(DialogHandle dialog) {
+    DialogRecord* record = livingDialog(dialog);
+    if (!record) {
+        return {};
+    }
+    RECT rect;
+    GetWindowRect(record->window, &rect);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+Rect screenRect() {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+DialogBase dialogBaseUnits() {
+    BaseUnits units = win32kit::dialogBaseUnits();
+    return {units.x, units.y};
+}
+
+Colour textColour(DialogHandle dialog, int id) {
+    DialogRecord* record = livingDialog(dialog);
+    if (!record) {
+        return kSystemColour;
+    }
+    if (id == kTheDialog) {
+        return paintedColours(*record, nullptr).text;
+    }
+    ControlRecord* control = findControl(*record, id);
+    return control ? paintedColours(*record, control).text : kSystemColour;
+}
+
+Colour backgroundColour(DialogHandle dialog, int id) {
+    DialogRecord* record = livingDialog(dialog);
+    if (!record) {
+        return kSystemColour;
+    }
+    if (id == kTheDialog) {
+        return paintedColours(*record, nullptr).background;
+    }
+    ControlRecord* control = findControl(*record, id);
+    return control ? paintedColours(*record, control).background : kSystemColour;
+}
+
+WindowTraits windowTraits(DialogHandle dialog) {
+    WindowTraits traits;
+    DialogRecord* record = livingDialog(dialog);
+    if (!record) {
+        return traits;
+    }
+    auto style = static_cast<DWORD>(GetWindowLongA(record->window, GWL_STYLE));
+    auto extended = static_cast<DWORD>(GetWindowLongA(record->window, GWL_EXSTYLE));
+    traits.hasCloseBox = (style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU);
+    traits.resizable = (style & WS_THICKFRAME) != 0;
+    traits.hasMinimiseOrMaximise = (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
+    traits.topmost = (extended & WS_EX_TOPMOST) != 0;
+    traits.toolWindow = (extended & WS_EX_TOOLWINDOW) != 0;
+    HWND owner = GetWindow(record->window, GW_OWNER);
+    traits.owner = findDialogRecord(owner) ? toHandle(owner) : 0;
+    return traits;
+}
+
+bool runsOnWindows() {
+    return true;
+}
+
+int beepCount() {
+    return win32kit::beepCount();
+}
+
+void whenModalDialogAppears(std::function<void(DialogHandle)> answer, int timeoutMs) {
+    auto entry = std::make_shared<Answer>();
+    entry->modalAnswer = std::move(answer);
+    entry->timeoutMs = static_cast<DWORD>(timeoutMs);
+    queueAnswer(entry);
+}
+
+void whenMessageBoxAppears(MessageBoxSeen* seen, int timeoutMs) {
+    auto entry = std::make_shared<Answer>();
+    entry->forMessageBox = true;
+    entry->seen = seen;
+    entry->timeoutMs = static_cast<DWORD>(timeoutMs);
+    queueAnswer(entry);
+}
+
+bool allAnswersRan() {
+    bool all = true;
+    for (const std::shared_ptr<Answer>& answer : everyAnswer()) {
+        if (!answer->ran) {
+            all = false;
+            finish(answer);
+        }
+    }
+    everyAnswer().clear();
+    return all;
+}
+
+} // namespace velstrom::testing
