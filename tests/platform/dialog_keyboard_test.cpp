@@ -122,7 +122,10 @@ TEST_F(DialogKeyboard, ButtonMnemonicClicksAtOnce) {
     EXPECT_EQ(commands, (std::vector<std::string>{"button:1", "dialog:1"}));
     pressAlt(dialog, 'g');
     EXPECT_EQ(commands.size(), 2u) << "a disabled button's mnemonic does nothing";
-    EXPECT_EQ(focusedControl(dialog), 101);
+    if (!runsOnWindows()) {
+        // Linux only: Windows' dialog manager clicks the button with BM_CLICK, which focuses it.
+        EXPECT_EQ(focusedControl(dialog), 101);
+    }
 }
 
 struct EnterCase {

@@ -69,8 +69,14 @@ TEST_F(DialogLayout, CentredDialogSitsInTheMiddleOfTheScreenAndItsClientAreaIsIt
     Rect client = clientRect(dialog);
     EXPECT_EQ(client.width, mulDiv(150, base.x, 4));
     EXPECT_EQ(client.height, mulDiv(50, base.y, 8));
-    EXPECT_LE(std::abs(client.x + client.width / 2 - (screen.x + screen.width / 2)), 1);
-    EXPECT_LE(std::abs(client.y + client.height / 2 - (screen.y + screen.height / 2)), 1);
+    // The window as a whole, title bar and frame included, is centred.
+    Rect frame = windowRect(dialog);
+    EXPECT_LE(std::abs(frame.x + frame.width / 2 - (screen.x + screen.width / 2)), 1);
+    EXPECT_LE(std::abs(frame.y + frame.height / 2 - (screen.y + screen.height / 2)), 1);
+    EXPECT_GE(client.x, frame.x);
+    EXPECT_GE(client.y, frame.y);
+    EXPECT_LE(client.x + client.width, frame.x + frame.width);
+    EXPECT_LE(client.y + client.height, frame.y + frame.height);
     DialogSize size = dialogSize(dialog);
     EXPECT_EQ(size.width, 150);
     EXPECT_EQ(size.height, 50);

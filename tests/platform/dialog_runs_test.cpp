@@ -265,7 +265,8 @@ TEST_F(DialogRuns, TheDestroyEventStillSeesTheDialogsPropertiesButNotItsSize) {
 
 TEST_F(DialogRuns, PumpLoopRunsUntilAModelessDialogIsDestroyed) {
     DialogHandle main = createDialog(0, "Main", 0, 0, 200, 100, 0xC80800, 0);
-    addControl(main, ControlKind::button, 125, "Find", 10, 10, 40, 14, 0, 0, buttonHandler);
+    // Low in the window, as in the program's, where the centred Find dialog does not cover it.
+    addControl(main, ControlKind::button, 125, "Find", 10, 80, 40, 14, 0, 0, buttonHandler);
     showModeless(main, nullptr);
     DialogHandle find = createDialog(main, "Find Material", 0, 0, 150, 50, 0xC00880, 0x88);
     addControl(find, ControlKind::button, 2, "&Cancel", 80, 30, 40, 14, 0, 0, recordAndEnd);

@@ -94,6 +94,10 @@ struct DialogBase {
 };
 DialogBase dialogBaseUnits();
 
+// Width in pixels of one line of text in the 8-point dialog face, and in any face that stands in
+// for it on this system: the widest of them.
+int widestLineWidth(std::string_view line);
+
 // The painted colours (RGB as 0x00BBGGRR); background kTransparent for a see-through control.
 Colour textColour(DialogHandle dialog, int id);
 Colour backgroundColour(DialogHandle dialog, int id);

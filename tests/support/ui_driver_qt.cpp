@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -612,6 +614,18 @@ Rect screenRect() {
 DialogBase dialogBaseUnits() {
     BaseUnits units = qtkit::dialogBaseUnits();
     return {units.x, units.y};
+}
+
+int widestLineWidth(std::string_view line) {
+    ensureApplication();
+    // The dialog face, and the one that a machine without the toolkit's substitute falls back on.
+    int widest = 0;
+    for (const char* family : {"MS Sans Serif", "DejaVu Sans", "Liberation Sans"}) {
+        QFont font(QString::fromLatin1(family));
+        font.setPointSize(8);
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(fromWindows1252(line)));
+    }
+    return widest;
 }
 
 Colour textColour(DialogHandle dialog, int id) {

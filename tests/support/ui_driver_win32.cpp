@@ -21,6 +21,7 @@ namespace {
 
 constexpr UINT kPollMilliseconds = 5;
 constexpr DWORD kInputTimeoutMilliseconds = 3000;
+constexpr DWORD kLostInputMilliseconds = 60;
 // After the user's input the driver sends a key-up of F24, a key no one uses, and waits until
 // some message loop of the thread has taken it: then every input before it has been handled.
 constexpr WORD kSentinelKey = VK_F24;
@@ -75,17 +76,33 @@ void sendAndWait(std::vector<INPUT> inputs) {
     std::uint64_t target = ++sentinelsSent;
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     DWORD start = GetTickCount();
+    DWORD idleSince = 0;
     while (sentinelsSeen < target && GetTickCount() - start < kInputTimeoutMilliseconds) {
-        if (!handleOneMessage(false)) {
-            MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (handleOneMessage(false)) {
+            idleSince = 0;
+            continue;
         }
+        // Keys go to the thread of the window in front. When the input has ended this
+        // thread's windows (or none of them is in front), the sentinel goes elsewhere.
+        HWND front = GetForegroundWindow();
+        bool ours = front && IsWindowEnabled(front) &&
+                    GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId();
+        if (!ours) {
+            if (idleSince == 0) {
+                idleSince = GetTickCount();
+            } else if (GetTickCount() - idleSince > kLostInputMilliseconds) {
+                break;
+            }
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
-    // Input that went to no window of this thread (none was in front) is simply lost.
+    // Input that went to no window of this thread is simply lost.
     sentinelsSeen = std::max(sentinelsSeen, target);
     drainMessages();
 }
 
-void addKey(std::vector<INPUT>& inputs, WORD virtualKey, std::initializer_list<WORD> modifiers = {}) {
+void addKey(std::vector<INPUT>& inputs, WORD virtualKey,
+            std::initializer_list<WORD> modifiers = {}) {
     for (WORD modifier : modifiers) {
         inputs.push_back(keyInput(modifier, false));
     }
@@ -408,7 +425,39 @@ void CALLBACK scriptTimerFired(HWND, UINT, UINT_PTR timer, DWORD) {
     endEverythingAfterFailure();
 }
 
+// A message box that no answer waits for would wait for a user for good: after a while it is
+// answered, and the test fails with its text.
+constexpr DWORD kUnexpectedBoxMilliseconds = 5000;
+
+void CALLBACK watchForUnexpectedBoxes(HWND, UINT, UINT_PTR, DWORD) {
+    static std::uint64_t watched = 0;
+    static DWORD since = 0;
+    const auto& boxes = messageBoxesShown();
+    if (boxes.empty() || !queueFor(true).empty()) {
+        watched = 0;
+        return;
+    }
+    if (boxes.back().serial != watched) {
+        watched = boxes.back().serial;
+        since = GetTickCount();
+        return;
+    }
+    if (GetTickCount() - since < kUnexpectedBoxMilliseconds) {
+        return;
+    }
+    if (HWND box = messageBoxWindow(boxes.back())) {
+        ADD_FAILURE() << "a message box that no test answer expected: " << boxes.back().text;
+        EndDialog(box, IDOK);
+    }
+}
+
+void ensureWatch() {
+    static UINT_PTR timer = SetTimer(nullptr, 0, 100, watchForUnexpectedBoxes);
+    (void)timer;
+}
+
 void queueAnswer(std::shared_ptr<Answer> answer) {
+    ensureWatch();
     answer->afterSerial = answer->forMessageBox ? newestMessageBoxSerial() : newestModalSerial();
     answer->started = GetTickCount();
     // One timer per answer: an answer may open the next modal window from inside its own poll.
@@ -421,6 +470,7 @@ void queueAnswer(std::shared_ptr<Answer> answer) {
 } // namespace
 
 void runInEventLoop(std::function<void()> script) {
+    ensureWatch();
     UINT_PTR timer = SetTimer(nullptr, 0, 0, scriptTimerFired);
     scriptTimers()[timer] = std::move(script);
 }
@@ -686,6 +736,22 @@ Rect screenRect() {
 DialogBase dialogBaseUnits() {
     BaseUnits units = win32kit::dialogBaseUnits();
     return {units.x, units.y};
+}
+
+int widestLineWidth(std::string_view line) {
+    HWND probe = createTemplateDialog(nullptr, "", 0, 0, 10, 10, 0, 0);
+    if (!probe) {
+        return 0;
+    }
+    HDC dc = GetDC(probe);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(probe, WM_GETFONT, 0, 0));
+    HGDIOBJ before = SelectObject(dc, font);
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, line.data(), static_cast<int>(line.size()), &size);
+    SelectObject(dc, before);
+    ReleaseDC(probe, dc);
+    DestroyWindow(probe);
+    return size.cx;
 }
 
 Colour textColour(DialogHandle dialog, int id) {

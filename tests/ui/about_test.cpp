@@ -13,12 +13,6 @@
 
 #include "tests/ui/main_window_session.h"
 
-// Qt after the program's headers: its "slots" keyword macro would otherwise rename the table's
-// member of that name.
-#include <QFont>
-#include <QFontMetrics>
-#include <QString>
-
 namespace velstrom::testing {
 namespace {
 
@@ -67,18 +61,6 @@ void expectUnits(const Rect& pixels, int x, int y, int width, int height, const 
     EXPECT_NEAR(pixels.y, y * base.y / 8.0, 1.0);
     EXPECT_NEAR(pixels.width, width * base.x / 4.0, 1.0);
     EXPECT_NEAR(pixels.height, height * base.y / 8.0, 1.0);
-}
-
-// Width of a line in the 8-point dialog face, and in the face that a machine without the
-// toolkit's substitute would fall back on; a line has to fit in both.
-int widestRendering(const std::string& line) {
-    int widest = 0;
-    for (const char* family : {"MS Sans Serif", "DejaVu Sans", "Liberation Sans"}) {
-        QFont font(QString::fromLatin1(family));
-        font.setPointSize(8);
-        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(QString::fromLatin1(line)));
-    }
-    return widest;
 }
 
 TEST(IsbnCheck, AcceptsRightCheckDigitsOnly) {
@@ -161,7 +143,7 @@ TEST(AboutTest, TextNamesTheProgramVersionAndARealTextbook) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(line.empty());
         EXPECT_EQ(line.find_first_of("\r\n&"), std::string::npos);
-        EXPECT_LE(widestRendering(line), labelWidth) << "the line would wrap";
+        EXPECT_LE(widestLineWidth(line), labelWidth) << "the line would wrap";
     }
     const std::string_view isbn = lines[5];
     ASSERT_EQ(isbn.substr(0, 5), "ISBN ");

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +30,16 @@ void expectStopMessage(const MessageBoxSeen& seen, std::initializer_list<std::st
     }
 }
 
+// Read-only for everyone: on Windows the file's read-only attribute.
+void makeReadOnly(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 TEST(SaveOutcome, AReadOnlyDataFileIsLeftWholeAndTheMessageNamesWhereTheChangesWent) {
     TempFolder folder;
     const std::string before = dataFileBytes(namedRecords(2));
     writeDataFile(folder, before);
-    ::chmod((folder / kDataFileReadName).c_str(), 0444);
+    makeReadOnly(folder / kDataFileReadName);
 
     MessageBoxSeen atEnd;
     runProgramWith([&](DialogHandle window) {
@@ -140,7 +144,7 @@ TEST(SaveOutcome, AnUnchangedTableSavesNothingAndSaysNothing) {
     TempFolder folder;
     const std::string before = dataFileBytes(namedRecords(2));
     writeDataFile(folder, before);
-    ::chmod((folder / kDataFileReadName).c_str(), 0444);
+    makeReadOnly(folder / kDataFileReadName);
 
     runProgramWith([&](DialogHandle window) {
         click(window, next);

@@ -22,16 +22,22 @@ const char* className(ControlKind kind) {
 
 HWND createControlWindow(DialogRecord& dialog, const ControlRecord& control, std::string_view text,
                          int x, int y, int width, int height) {
-    RECT rect = {x, y, x + width, y + height};
-    MapDialogRect(dialog.window, &rect);
+    // As the dialog manager places a template's controls: position and size each rounded on
+    // its own (MapDialogRect would round the corners, and sizes would differ by a pixel).
+    BaseUnits base = dialogBaseUnits();
+    RECT rect;
+    rect.left = MulDiv(x, base.x, 4);
+    rect.top = MulDiv(y, base.y, 8);
+    rect.right = rect.left + MulDiv(width, base.x, 4);
+    rect.bottom = rect.top + MulDiv(height, base.y, 8);
     std::string bytes(text);
     // Labels that are never addressed carry id -1; a child's id is a 16-bit value.
     auto menuId = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(control.id & 0xFFFF));
     dialog.quiet = true;
-    HWND window = CreateWindowExA(control.extendedStyle, className(control.kind), bytes.c_str(),
-                                  control.style, rect.left, rect.top, rect.right - rect.left,
-                                  rect.bottom - rect.top, dialog.window, menuId, programInstance(),
-                                  nullptr);
+    HWND window =
+        CreateWindowExA(control.extendedStyle, className(control.kind), bytes.c_str(),
+                        control.style, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top, dialog.window, menuId, programInstance(), nullptr);
     if (DialogRecord* still = findDialogRecord(dialog.window)) {
         still->quiet = false;
     }

@@ -36,8 +36,7 @@ void onClose(HWND window) {
     if (!record || !IsWindowEnabled(window)) {
         return;
     }
-    if (record->handler &&
-        record->handler(toHandle(window), kCloseEvent, 0, 0) != 0) {
+    if (record->handler && record->handler(toHandle(window), kCloseEvent, 0, 0) != 0) {
         return;
     }
     if (findDialogRecord(window)) {
@@ -69,8 +68,8 @@ void onDestroy(HWND window) {
 
 INT_PTR onControlColour(DialogRecord& record, HDC dc, HWND controlWindow) {
     ControlRecord* control = controlOfWindow(record, controlWindow);
-    if (!control || (control->textColour == kSystemColour &&
-                     control->backgroundColour == kSystemColour)) {
+    if (!control ||
+        (control->textColour == kSystemColour && control->backgroundColour == kSystemColour)) {
         return FALSE; // the system's colours, as the control class paints them
     }
     PaintedColours colours = paintedColours(record, control);

@@ -101,8 +101,8 @@ PaintedColours paintedColours(const DialogRecord& dialog, const ControlRecord* c
 HBRUSH brushFor(Colour colour);
 
 // A hidden dialog window from an in-memory template in the dialog font, with no controls.
-HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, int width,
-                          int height, std::uint32_t style, std::uint32_t extendedStyle);
+HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, int width, int height,
+                          std::uint32_t style, std::uint32_t extendedStyle);
 
 // The dialog's window procedure (DLGPROC).
 INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

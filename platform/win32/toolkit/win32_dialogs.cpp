@@ -48,8 +48,8 @@ HWND controlWindow(DialogHandle dialog, int id) {
 
 namespace win32kit {
 
-HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, int width,
-                          int height, std::uint32_t windowStyle, std::uint32_t extendedStyle) {
+HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, int width, int height,
+                          std::uint32_t windowStyle, std::uint32_t extendedStyle) {
     // DLGTEMPLATE, then no menu, the standard dialog class, the caption and the font. The
     // vector's storage is aligned as the template must be (on a DWORD boundary).
     std::vector<WORD> words;

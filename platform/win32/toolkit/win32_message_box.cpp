@@ -45,11 +45,11 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
         }
     }
     static std::uint64_t serial = 0;
-    shownBoxes().push_back({bytes, title.empty() ? std::string(kDefaultCaption) : title, boxStyle,
-                            ++serial});
+    shownBoxes().push_back(
+        {bytes, title.empty() ? std::string(kDefaultCaption) : title, boxStyle, ++serial});
     std::uint64_t mine = serial;
-    int pressed = MessageBoxA(nullptr, bytes.c_str(), title.empty() ? nullptr : title.c_str(),
-                              boxStyle);
+    int pressed =
+        MessageBoxA(nullptr, bytes.c_str(), title.empty() ? nullptr : title.c_str(), boxStyle);
     std::erase_if(shownBoxes(), [mine](const MessageBoxShown& box) { return box.serial == mine; });
     for (HWND window : disabled) {
         if (IsWindow(window)) {

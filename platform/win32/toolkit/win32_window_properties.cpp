@@ -12,7 +12,7 @@ namespace {
 HWND livingWindow(DialogHandle dialog) {
     HWND window = toWindow(dialog);
     return dialog != 0 && IsWindow(window) && GetAncestor(window, GA_ROOT) == window ? window
-                                                                                      : nullptr;
+                                                                                     : nullptr;
 }
 
 } // namespace
