@@ -85,7 +85,7 @@ void sendAndWait(std::vector<INPUT> inputs) {
         // Keys go to the thread of the window in front. When the input has ended this
         // thread's windows (or none of them is in front), the sentinel goes elsewhere.
         HWND front = GetForegroundWindow();
-        bool ours = front && IsWindowEnabled(front) &&
+        bool ours = front && IsWindowVisible(front) && IsWindowEnabled(front) &&
                     GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId();
         if (!ours) {
             if (idleSince == 0) {

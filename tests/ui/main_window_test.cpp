@@ -392,6 +392,9 @@ TEST_F(MainWindowTest, ADataFileThatCannotBeReadIsReportedBeforeTheWindowOpens) 
 }
 
 TEST_F(MainWindowTest, ASaveThatFailsAtExitIsReported) {
+    if (runsOnWindows()) {
+        GTEST_SKIP() << "Linux only: Windows does not let a program's working folder be removed";
+    }
     writeDataFile(folder, dataFileBytes(namedRecords(1)));
     // The changes then go to the home folder: one of the test's own, beside its folder.
     const std::filesystem::path homeFolder = folder.path().string() + "-home";

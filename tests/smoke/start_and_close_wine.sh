@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The Windows program as a person starts it under Wine: in a folder with a data file, on an X
+# server of its own. Waits for the main window by its title, closes it with Esc and checks that
+# the unchanged data file is byte for byte as it was.
+# Usage: start_and_close_wine.sh RUN_UNDER_WINE PREFIX_FILE PROGRAM [SCREENSHOT.png [DATAFILE]]
+# With SCREENSHOT the main window is also saved as a picture, showing DATAFILE if one is given.
+set -euo pipefail
+run_under_wine=$(realpath "$1")
+prefix_file=$(realpath "$2")
+program=$(realpath "$3")
+screenshot=${4:+$(realpath "$4")}
+data=${5:+$(realpath "$5")}
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ -n "$data" ]; then
+  cp "$data" "$work/VELSTROM.DAT"
+else
+  # An unsorted file with a trailing partial record: any rewrite would change it.
+  {
+    printf '%-1664s' "Zinc"
+    printf '%-1664s' "Aluminium"
+    printf '%-100s' "partial"
+  } >"$work/VELSTROM.DAT"
+fi
+cp "$work/VELSTROM.DAT" "$work/before.dat"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+(cd "$work" && exec "$run_under_wine" --prefix-file "$prefix_file" "$program") >"$work/app.log" 2>&1 &
+app_pid=$!
+
+if ! window=$(timeout 60 xdotool search --sync --name '^Velstrom - Korvathen$' | head -n1); then
+  echo "FAIL: no window \"Velstrom - Korvathen\" appeared" >&2
+  cat "$work/app.log" >&2
+  exit 1
+fi
+echo "main window $window is up"
+# The window is drawn once it has been mapped and painted.
+sleep 1
+if [ -n "$screenshot" ]; then
+  import -window root -crop "$(xdotool getwindowgeometry "$window" |
+    awk '/Position/ {split($2, p, ","); x=p[1]; y=p[2]} /Geometry/ {g=$2} END {print g "+" x "+" y}')" \
+    "$screenshot"
+  echo "screenshot in $screenshot"
+fi
+# Wine's windows ignore synthetic key events: focus the window, then press the key for real.
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+
+for _ in $(seq 300); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+  echo "FAIL: the program did not end after Esc" >&2
+  cat "$work/app.log" >&2
+  exit 1
+fi
+wait "$app_pid" || { echo "FAIL: the program ended with an error" >&2; cat "$work/app.log" >&2; exit 1; }
+app_pid=""
+
+if ! cmp "$work/before.dat" "$work/VELSTROM.DAT"; then
+  echo "FAIL: the unchanged data file was rewritten" >&2
+  exit 1
+fi
+echo "PASS: started under Wine, closed with Esc, data file unchanged"
