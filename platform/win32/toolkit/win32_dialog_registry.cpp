@@ -186,6 +186,16 @@ PaintedColours paintedColours(const DialogRecord& dialog, const ControlRecord* c
     return painted;
 }
 
+bool topmostDialogShown() {
+    for (DialogHandle dialog : allDialogs()) {
+        HWND window = toWindow(dialog);
+        if (IsWindowVisible(window) && (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 HBRUSH brushFor(Colour colour) {
     if (colour == kTransparent) {
         return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));

@@ -107,6 +107,10 @@ HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, in
 // The dialog's window procedure (DLGPROC).
 INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Whether a window of the program that stays on top of all others is on screen: a modal window
+// or message box must then open above it, or it would be hidden and seem to freeze the program.
+bool topmostDialogShown();
+
 // Makes the window of one control; the one place where controls are created.
 HWND createControlWindow(DialogRecord& dialog, const ControlRecord& control, std::string_view text,
                          int x, int y, int width, int height);

@@ -111,6 +111,9 @@ bool showModal(DialogHandle dialog, DialogHandler handler, int* result) {
         record->disabledOwner = true;
     }
     record->modalSerial = nextModalSerial();
+    if (!(record->extendedStyle & WS_EX_TOPMOST) && topmostDialogShown()) {
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     showDialogWindow(*record, true);
     while (findDialogRecord(window)) {
         if (!handleOneMessage(true)) {

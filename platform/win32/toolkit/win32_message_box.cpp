@@ -17,6 +17,19 @@ std::vector<MessageBoxShown>& shownBoxes() {
 
 int beeps = 0;
 
+// MB_TOPMOST alone leaves the box under a topmost tool window that is already up (as Wine
+// shows it): when the box is activated it is put on top of every topmost window.
+LRESULT CALLBACK liftBoxOnActivation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        auto window = reinterpret_cast<HWND>(wParam);
+        if (!findDialogRecord(window)) {
+            SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 } // namespace
 
 namespace win32kit {
@@ -48,8 +61,17 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
     shownBoxes().push_back(
         {bytes, title.empty() ? std::string(kDefaultCaption) : title, boxStyle, ++serial});
     std::uint64_t mine = serial;
+    UINT shownStyle = boxStyle;
+    HHOOK lift = nullptr;
+    if (topmostDialogShown()) {
+        shownStyle |= MB_TOPMOST;
+        lift = SetWindowsHookExA(WH_CBT, liftBoxOnActivation, nullptr, GetCurrentThreadId());
+    }
     int pressed =
-        MessageBoxA(nullptr, bytes.c_str(), title.empty() ? nullptr : title.c_str(), boxStyle);
+        MessageBoxA(nullptr, bytes.c_str(), title.empty() ? nullptr : title.c_str(), shownStyle);
+    if (lift) {
+        UnhookWindowsHookEx(lift);
+    }
     std::erase_if(shownBoxes(), [mine](const MessageBoxShown& box) { return box.serial == mine; });
     for (HWND window : disabled) {
         if (IsWindow(window)) {
