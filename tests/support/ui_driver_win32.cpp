@@ -76,25 +76,25 @@ void sendAndWait(std::vector<INPUT> inputs) {
     std::uint64_t target = ++sentinelsSent;
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     DWORD start = GetTickCount();
-    DWORD idleSince = 0;
+    DWORD lostSince = 0;
     while (sentinelsSeen < target && GetTickCount() - start < kInputTimeoutMilliseconds) {
-        if (handleOneMessage(false)) {
-            idleSince = 0;
-            continue;
-        }
+        bool handled = handleOneMessage(false);
         // Keys go to the thread of the window in front. When the input has ended this
-        // thread's windows (or none of them is in front), the sentinel goes elsewhere.
+        // thread's windows, or none of them that takes input is in front, the sentinel goes
+        // elsewhere: give up on it after a short while (timers keep messages coming meanwhile).
         HWND front = GetForegroundWindow();
         bool ours = front && IsWindowVisible(front) && IsWindowEnabled(front) &&
                     GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId();
-        if (!ours) {
-            if (idleSince == 0) {
-                idleSince = GetTickCount();
-            } else if (GetTickCount() - idleSince > kLostInputMilliseconds) {
-                break;
-            }
+        if (ours) {
+            lostSince = 0;
+        } else if (lostSince == 0) {
+            lostSince = GetTickCount();
+        } else if (GetTickCount() - lostSince > kLostInputMilliseconds) {
+            break;
         }
-        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (!handled) {
+            MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
     }
     // Input that went to no window of this thread is simply lost.
     sentinelsSeen = std::max(sentinelsSeen, target);
@@ -259,6 +259,8 @@ struct Answer {
     bool forMessageBox = false;
     std::function<void(DialogHandle)> modalAnswer;
     MessageBoxSeen* seen = nullptr;
+    int pressed = 0; // a message box's button by its result; 0 for OK or the default one
+    std::function<void()> beforePress;
     std::uint64_t afterSerial = 0;
     DWORD timeoutMs = 0;
     DWORD started = 0;
@@ -333,6 +335,22 @@ void answerMessageBox(Answer& answer, const MessageBoxShown& shown, HWND box) {
         answer.seen->text = shown.text;
         answer.seen->caption = shown.caption;
         answer.seen->style = shown.style;
+    }
+    if (answer.beforePress) {
+        answer.beforePress();
+    }
+    if (answer.pressed != 0) {
+        // A message box's buttons carry the ids that MessageBoxA returns for them.
+        HWND button = GetDlgItem(box, answer.pressed);
+        if (!button) {
+            ADD_FAILURE() << "the message box has no button for result " << answer.pressed;
+            EndDialog(box, IDCANCEL);
+            return;
+        }
+        RECT rect;
+        GetClientRect(button, &rect);
+        clickInClient(button, {rect.right / 2, rect.bottom / 2});
+        return;
     }
     HWND button = GetDlgItem(box, IDOK);
     if (!button) {
@@ -452,7 +470,12 @@ void CALLBACK watchForUnexpectedBoxes(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void ensureWatch() {
-    static UINT_PTR timer = SetTimer(nullptr, 0, 100, watchForUnexpectedBoxes);
+    static UINT_PTR timer = [] {
+        // The first window of a Wine process waits for the prefix's desktop to come up (up to
+        // ten seconds on a new X server): that wait must not count against an answer's time.
+        win32kit::dialogBaseUnits();
+        return SetTimer(nullptr, 0, 100, watchForUnexpectedBoxes);
+    }();
     (void)timer;
 }
 
@@ -815,6 +838,17 @@ void whenMessageBoxAppears(MessageBoxSeen* seen, int timeoutMs) {
     auto entry = std::make_shared<Answer>();
     entry->forMessageBox = true;
     entry->seen = seen;
+    entry->timeoutMs = static_cast<DWORD>(timeoutMs);
+    queueAnswer(entry);
+}
+
+void answerNextMessageBox(MessageBoxSeen* seen, int pressed, std::function<void()> first,
+                          int timeoutMs) {
+    auto entry = std::make_shared<Answer>();
+    entry->forMessageBox = true;
+    entry->seen = seen;
+    entry->pressed = pressed;
+    entry->beforePress = std::move(first);
     entry->timeoutMs = static_cast<DWORD>(timeoutMs);
     queueAnswer(entry);
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,9 @@ TEST(SaveOutcome, AReadOnlyDataFileIsLeftWholeAndTheMessageNamesWhereTheChangesW
 }
 
 TEST(SaveOutcome, AReadOnlyFolderSendsTheChangesToTheHomeFolderAndSaysWhere) {
+    if (runsOnWindows()) {
+        GTEST_SKIP() << "Linux only: on Windows a folder's read-only mark does not keep files out";
+    }
     TempFolder folder;
     HomeFolderAt home(folder / "home");
     const std::string before = dataFileBytes(namedRecords(2));
@@ -66,11 +70,11 @@ TEST(SaveOutcome, AReadOnlyFolderSendsTheChangesToTheHomeFolderAndSaysWhere) {
     MessageBoxSeen atEnd;
     runProgramWith([&](DialogHandle window) {
         addRecordNamed(window, "Added");
-        ::chmod(folder.path().c_str(), 0555);
+        ::chmod(folder.path().string().c_str(), 0555);
         whenMessageBoxAppears(&atEnd);
         clickCloseBox(window);
     });
-    ::chmod(folder.path().c_str(), 0755);
+    ::chmod(folder.path().string().c_str(), 0755);
 
     const fs::path inHome = folder / "home" / "VELSTROM-unsaved-1.DAT";
     expectStopMessage(atEnd, {"the folder is read-only", "\"" + inHome.string() + "\""});
@@ -81,22 +85,26 @@ TEST(SaveOutcome, AReadOnlyFolderSendsTheChangesToTheHomeFolderAndSaysWhere) {
 // Neither the data file's folder nor the home folder takes the changes: the user is asked, and
 // they are lost only on Cancel.
 TEST(SaveOutcome, WhenNoFileCanTakeTheChangesTheUserRetriesOrLetsThemGo) {
+    if (runsOnWindows()) {
+        GTEST_SKIP() << "Linux only: on Windows a folder's read-only mark does not keep files out";
+    }
     for (const int pressed : {kRetryPressed, kCancelPressed}) {
         TempFolder folder;
         HomeFolderAt home(folder / "home");
-        ::chmod((folder / "home").c_str(), 0555);
+        ::chmod((folder / "home").string().c_str(), 0555);
         const std::string before = dataFileBytes(namedRecords(2));
         writeDataFile(folder, before);
 
         MessageBoxSeen asked;
         runProgramWith([&](DialogHandle window) {
             addRecordNamed(window, "Added");
-            ::chmod(folder.path().c_str(), 0555);
+            ::chmod(folder.path().string().c_str(), 0555);
             // Before Retry, the user makes the folder writable again.
-            answerNextMessageBox(&asked, pressed, [&] { ::chmod(folder.path().c_str(), 0755); });
+            answerNextMessageBox(&asked, pressed,
+                                 [&] { ::chmod(folder.path().string().c_str(), 0755); });
             clickCloseBox(window);
         });
-        ::chmod(folder.path().c_str(), 0755);
+        ::chmod(folder.path().string().c_str(), 0755);
 
         expectStopMessage(asked, {"could not be saved to \"VELSTROM-unsaved-1.DAT\"",
                                   "home/VELSTROM-unsaved-1.DAT\" (the folder is read-only)",
