@@ -2,14 +2,14 @@
 # The Windows program as a person starts it under Wine: in a folder with a data file, on an X
 # server of its own. Waits for the main window by its title, closes it with Esc and checks that
 # the unchanged data file is byte for byte as it was.
-# Usage: start_and_close_wine.sh RUN_UNDER_WINE PREFIX_FILE PROGRAM [SCREENSHOT.png [DATAFILE]]
+# Usage: start_and_close_wine.sh RUN_UNDER_WINE PROGRAM [SCREENSHOT.png [DATAFILE]]
+# The program runs in a Wine prefix of its own, which run-under-wine makes and removes.
 # With SCREENSHOT the main window is also saved as a picture, showing DATAFILE if one is given.
 set -euo pipefail
 run_under_wine=$(realpath "$1")
-prefix_file=$(realpath "$2")
-program=$(realpath "$3")
-screenshot=${4:+$(realpath "$4")}
-data=${5:+$(realpath "$5")}
+program=$(realpath "$2")
+screenshot=${3:+$(realpath "$3")}
+data=${4:+$(realpath "$4")}
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -42,7 +42,7 @@ for _ in $(seq 100); do
 done
 export DISPLAY=":$(head -n1 "$work/display")"
 
-(cd "$work" && exec "$run_under_wine" --prefix-file "$prefix_file" "$program") >"$work/app.log" 2>&1 &
+(cd "$work" && exec "$run_under_wine" "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 
 if ! window=$(timeout 60 xdotool search --sync --name '^Velstrom - Korvathen$' | head -n1); then
