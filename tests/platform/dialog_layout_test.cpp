@@ -70,7 +70,7 @@ TEST_F(DialogLayout, CentredDialogSitsInTheMiddleOfTheScreenAndItsClientAreaIsIt
     EXPECT_EQ(client.width, mulDiv(150, base.x, 4));
     EXPECT_EQ(client.height, mulDiv(50, base.y, 8));
     // The window as a whole, title bar and frame included, is centred.
-    Rect frame = windowRect(dialog);
+    Rect frame = frameRect(dialog);
     EXPECT_LE(std::abs(frame.x + frame.width / 2 - (screen.x + screen.width / 2)), 1);
     EXPECT_LE(std::abs(frame.y + frame.height / 2 - (screen.y + screen.height / 2)), 1);
     EXPECT_GE(client.x, frame.x);

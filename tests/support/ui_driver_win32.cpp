@@ -335,6 +335,15 @@ void answerMessageBox(Answer& answer, const MessageBoxShown& shown, HWND box) {
         answer.seen->text = shown.text;
         answer.seen->caption = shown.caption;
         answer.seen->style = shown.style;
+        answer.seen->staysOnTop = (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        answer.seen->nativeWindow = reinterpret_cast<std::uintptr_t>(box);
+        answer.seen->dialogsTakingInput.clear();
+        for (DialogHandle dialog : allDialogs()) {
+            HWND window = toWindow(dialog);
+            if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+                answer.seen->dialogsTakingInput.push_back(dialog);
+            }
+        }
     }
     if (answer.beforePress) {
         answer.beforePress();
@@ -621,6 +630,21 @@ void pressKey(DialogHandle dialog, Key key) {
     case Key::altF4:
         addKey(keys, VK_F4, {VK_MENU});
         break;
+    case Key::alt:
+        addKey(keys, VK_MENU);
+        break;
+    case Key::f10:
+        addKey(keys, VK_F10);
+        break;
+    case Key::left:
+        addKey(keys, VK_LEFT);
+        break;
+    case Key::right:
+        addKey(keys, VK_RIGHT);
+        break;
+    case Key::down:
+        addKey(keys, VK_DOWN);
+        break;
     }
     sendAndWait(keys);
 }
@@ -633,6 +657,38 @@ void pressAlt(DialogHandle dialog, char letter) {
     std::vector<INPUT> keys;
     addKey(keys, static_cast<WORD>(static_cast<unsigned char>(upper)), {VK_MENU});
     sendAndWait(keys);
+}
+
+void pressLetter(DialogHandle dialog, char letter) {
+    if (!bringToFront(dialog)) {
+        return;
+    }
+    char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+    std::vector<INPUT> keys;
+    addKey(keys, static_cast<WORD>(static_cast<unsigned char>(upper)));
+    sendAndWait(keys);
+}
+
+MenuState menuState(DialogHandle dialog) {
+    MenuState state;
+    DialogRecord* record = livingDialog(dialog);
+    HMENU bar = record ? GetMenu(record->window) : nullptr;
+    if (!bar) {
+        return state;
+    }
+    MENUBARINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMenuBarInfo(record->window, OBJID_MENU, 0, &info)) {
+        state.active = info.fBarFocused != 0;
+    }
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        if (GetMenuState(bar, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) {
+            char text[256] = {};
+            GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            state.highlighted = text;
+        }
+    }
+    return state;
 }
 
 void chooseMenuItem(DialogHandle dialog, std::string_view popup, std::string_view item) {
@@ -718,6 +774,31 @@ int focusedControl(DialogHandle dialog) {
     return control ? control->id : -32768;
 }
 
+bool wholeTextShown(DialogHandle dialog, int id) {
+    ControlRecord* control = findControl(dialog, id);
+    if (!control) {
+        return false;
+    }
+    HDC dc = GetDC(control->window);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(control->window, WM_GETFONT, 0, 0));
+    HGDIOBJ before = SelectObject(dc, font);
+    // What a static control draws: "&x" shows as an underlined x.
+    std::string shown;
+    for (std::size_t i = 0; i < control->text.size(); ++i) {
+        if (control->text[i] == '&' && i + 1 < control->text.size()) {
+            ++i;
+        }
+        shown.push_back(control->text[i]);
+    }
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, shown.data(), static_cast<int>(shown.size()), &size);
+    SelectObject(dc, before);
+    ReleaseDC(control->window, dc);
+    RECT client;
+    GetClientRect(control->window, &client);
+    return size.cx <= client.right && size.cy <= client.bottom;
+}
+
 Rect controlRect(DialogHandle dialog, int id) {
     DialogRecord* record = livingDialog(dialog);
     HWND window = controlWindow(dialog, id);
@@ -743,6 +824,20 @@ Rect clientRect(DialogHandle dialog) {
 }
 
 Rect windowRect(DialogHandle dialog) {
+    Rect client = clientRect(dialog);
+    DialogRecord* record = livingDialog(dialog);
+    MENUBARINFO info = {};
+    info.cbSize = sizeof info;
+    if (record && GetMenu(record->window) && GetMenuBarInfo(record->window, OBJID_MENU, 0, &info)) {
+        // The menu bar lies right above the client area.
+        int top = std::min<int>(info.rcBar.top, client.y);
+        client.height += client.y - top;
+        client.y = top;
+    }
+    return client;
+}
+
+Rect frameRect(DialogHandle dialog) {
     DialogRecord* record = livingDialog(dialog);
     if (!record) {
         return {};
@@ -817,6 +912,11 @@ WindowTraits windowTraits(DialogHandle dialog) {
     HWND owner = GetWindow(record->window, GW_OWNER);
     traits.owner = findDialogRecord(owner) ? toHandle(owner) : 0;
     return traits;
+}
+
+std::uint64_t nativeWindowOf(DialogHandle dialog) {
+    DialogRecord* record = livingDialog(dialog);
+    return record ? reinterpret_cast<std::uintptr_t>(record->window) : 0;
 }
 
 bool runsOnWindows() {

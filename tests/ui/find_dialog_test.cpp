@@ -503,7 +503,11 @@ TEST_F(FindDialogTest, ModalWindowsTakeTheDialogsInputAndOpenAboveIt) {
             whenModalDialogAppears([&](DialogHandle question) {
                 findTookInput = isDialogEnabled(find);
                 questionOnTop = windowTraits(question).topmost;
-                click(find, findDialogId::findNext);
+                if (!runsOnWindows()) {
+                    // Linux only: on Windows the question lies on top of Find Next, button over
+                    // button, and a real click there answers the question.
+                    click(find, findDialogId::findNext);
+                }
                 pressKey(find, Key::enter);
                 EXPECT_EQ(controlText(window, counter), "3 / 3") << "Zinc is still on view";
                 click(question, kOkCommand);

@@ -266,6 +266,10 @@ TEST_F(MainWindowTest, MnemonicsMoveTheFocusToTheBoxAfterTheirLabel) {
 // does: a letter opens its menu, the arrows move, Esc leaves the menu and keeps the window.
 // Alt with a letter goes to the controls' mnemonics first.
 TEST_F(MainWindowTest, F10OrAltAloneActivatesTheMenuBar) {
+    if (runsOnWindows()) {
+        GTEST_SKIP() << "Linux only: on Windows the menu bar's keyboard mode is the system's own, "
+                        "a loop inside it that an in-process driver cannot look into between keys";
+    }
     writeDataFile(folder, dataFileBytes(namedRecords(3)));
     runProgramWith([&](DialogHandle window) {
         for (const Key key : {Key::f10, Key::alt}) {

@@ -50,17 +50,12 @@ void onDestroy(HWND window) {
         return;
     }
     DialogHandler handler = record->handler;
-    HWND owner = record->owner;
-    bool disabledOwner = record->disabledOwner;
+    // Destroyed with its owner rather than ended: what its modal run disabled takes input again.
+    std::vector<HWND> disabled = std::move(record->disabledByRun);
     // From here on the dialog counts as gone (its size reads 0), though its window and its
     // properties still exist while its handler hears of the end.
     record->destroying = true;
-    if (disabledOwner) {
-        if (DialogRecord* ownerRecord = findDialogRecord(owner);
-            ownerRecord && --ownerRecord->disableCount == 0) {
-            EnableWindow(owner, TRUE);
-        }
-    }
+    enableDialogsAgain(disabled);
     if (handler) {
         handler(toHandle(window), kDestroyEvent, 0, 0);
     }

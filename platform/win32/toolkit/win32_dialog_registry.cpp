@@ -186,6 +186,32 @@ PaintedColours paintedColours(const DialogRecord& dialog, const ControlRecord* c
     return painted;
 }
 
+std::vector<HWND> disableOtherDialogs(HWND except) {
+    std::vector<HWND> disabled;
+    for (DialogHandle dialog : allDialogs()) {
+        HWND window = toWindow(dialog);
+        DialogRecord* record = findDialogRecord(window);
+        if (window == except || !record) {
+            continue;
+        }
+        if (record->disableCount++ == 0) {
+            EnableWindow(window, FALSE);
+        }
+        disabled.push_back(window);
+    }
+    return disabled;
+}
+
+void enableDialogsAgain(std::vector<HWND>& disabled) {
+    for (HWND window : disabled) {
+        if (DialogRecord* record = findDialogRecord(window);
+            record && --record->disableCount == 0) {
+            EnableWindow(window, TRUE);
+        }
+    }
+    disabled.clear();
+}
+
 bool topmostDialogShown() {
     for (DialogHandle dialog : allDialogs()) {
         HWND window = toWindow(dialog);

@@ -39,9 +39,9 @@ struct DialogRecord {
     std::vector<ControlRecord> controls;     // in the order they were added
     DialogHandler handler = nullptr;
     int* resultSlot = nullptr;
-    std::uint64_t modalSerial = 0; // non-zero while a modal run is going on; newer runs larger
-    bool disabledOwner = false;
-    int disableCount = 0; // modal runs of owned dialogs that keep this one disabled
+    std::uint64_t modalSerial = 0;   // non-zero while a modal run is going on; newer runs larger
+    std::vector<HWND> disabledByRun; // the dialogs that this one's modal run disabled
+    int disableCount = 0;            // modal runs and message boxes that keep this one disabled
     bool destroying = false;
     bool positioned = false;
     bool quiet = false; // the toolkit itself is changing a text box: its notifications are dropped
@@ -106,6 +106,11 @@ HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, in
 
 // The dialog's window procedure (DLGPROC).
 INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A modal run or a message box takes the input of every other dialog of the program; each is
+// enabled again once nothing keeps it disabled any more.
+std::vector<HWND> disableOtherDialogs(HWND except);
+void enableDialogsAgain(std::vector<HWND>& disabled);
 
 // Whether a window of the program that stays on top of all others is on screen: a modal window
 // or message box must then open above it, or it would be hidden and seem to freeze the program.

@@ -103,13 +103,11 @@ bool showModal(DialogHandle dialog, DialogHandler handler, int* result) {
     record->resultSlot = result;
     HWND window = record->window;
     HWND owner = record->owner;
-    if (DialogRecord* ownerRecord = findDialogRecord(owner)) {
-        // Only the owner is disabled; the program's other windows go on working.
-        if (ownerRecord->disableCount++ == 0) {
-            EnableWindow(owner, FALSE);
-        }
-        record->disabledOwner = true;
-    }
+    // The run takes the input of every other window of the program, not only the owner's: a
+    // modeless tool window left usable could change what the modal question is about.
+    std::vector<HWND> disabled = disableOtherDialogs(window);
+    record = findDialogRecord(window);
+    record->disabledByRun = std::move(disabled);
     record->modalSerial = nextModalSerial();
     if (!(record->extendedStyle & WS_EX_TOPMOST) && topmostDialogShown()) {
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -136,15 +134,9 @@ void endDialog(DialogHandle dialog, int result) {
         record->resultSlot = nullptr;
     }
     HWND window = record->window;
-    if (record->disabledOwner) {
-        // The owner is enabled before its modal dialog goes: while it is still disabled,
-        // Windows would hand the activation to some other program's window.
-        record->disabledOwner = false;
-        if (DialogRecord* owner = findDialogRecord(record->owner);
-            owner && --owner->disableCount == 0) {
-            EnableWindow(record->owner, TRUE);
-        }
-    }
+    // The other windows are enabled before the modal dialog goes: while its owner is still
+    // disabled, Windows would hand the activation to some other program's window.
+    enableDialogsAgain(record->disabledByRun);
     DestroyWindow(window);
 }
 

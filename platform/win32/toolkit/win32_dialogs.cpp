@@ -205,6 +205,38 @@ void setText(DialogHandle dialog, int id, std::string_view text) {
     }
 }
 
+int textWidth(DialogHandle dialog, int id, std::string_view text) {
+    HWND control = controlWindow(dialog, id);
+    if (!control) {
+        return 0;
+    }
+    HDC dc = GetDC(control);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    HGDIOBJ before = SelectObject(dc, font);
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, before);
+    ReleaseDC(control, dc);
+    int base = dialogBaseUnits().x;
+    return base > 0 ? (size.cx * 4 + base - 1) / base : 0;
+}
+
+void moveControl(DialogHandle dialog, int id, int x, int y, int width, int height) {
+    DialogRecord* record = findDialogRecord(dialog);
+    HWND control = controlWindow(dialog, id);
+    if (!record || !control) {
+        return;
+    }
+    // Rounded as the control was placed when it was made.
+    BaseUnits base = dialogBaseUnits();
+    int left = MulDiv(x, base.x, 4);
+    int top = MulDiv(y, base.y, 8);
+    SetWindowPos(control, nullptr, left, top, MulDiv(width, base.x, 4), MulDiv(height, base.y, 8),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // What the control covered before shows the dialog's background again.
+    InvalidateRect(record->window, nullptr, TRUE);
+}
+
 void enableControl(DialogHandle dialog, int id, bool enabled) {
     DialogRecord* record = findDialogRecord(dialog);
     ControlRecord* control = record ? findControl(*record, id) : nullptr;

@@ -44,19 +44,12 @@ int beepCount() {
 int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view caption) {
     std::string bytes(text.substr(0, text.find('\0')));
     std::string title(caption.substr(0, caption.find('\0')));
-    // A box with no owner leaves the program's windows usable unless it is task-modal; the
-    // program's windows take no input while one of its questions is open, whatever the style.
     // Taken before the windows are disabled: a disabled window loses the focus.
     HWND active = GetActiveWindow();
     HWND focus = GetFocus();
-    std::vector<HWND> disabled;
-    for (DialogHandle dialog : allDialogs()) {
-        HWND window = toWindow(dialog);
-        if (IsWindowEnabled(window)) {
-            EnableWindow(window, FALSE);
-            disabled.push_back(window);
-        }
-    }
+    // A box with no owner leaves the program's windows usable unless it is task-modal; every
+    // box is task-modal to the program, whatever the style asks.
+    std::vector<HWND> disabled = disableOtherDialogs(nullptr);
     static std::uint64_t serial = 0;
     shownBoxes().push_back(
         {bytes, title.empty() ? std::string(kDefaultCaption) : title, boxStyle, ++serial});
@@ -73,11 +66,7 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
         UnhookWindowsHookEx(lift);
     }
     std::erase_if(shownBoxes(), [mine](const MessageBoxShown& box) { return box.serial == mine; });
-    for (HWND window : disabled) {
-        if (IsWindow(window)) {
-            EnableWindow(window, TRUE);
-        }
-    }
+    enableDialogsAgain(disabled);
     // A box with no owner hands the activation to whatever window comes next when it goes,
     // which need not be the one the user was working in.
     if (active && IsWindow(active) && IsWindowEnabled(active)) {
