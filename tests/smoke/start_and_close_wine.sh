@@ -5,6 +5,8 @@
 # Usage: start_and_close_wine.sh RUN_UNDER_WINE PROGRAM [SCREENSHOT.png [DATAFILE]]
 # The program runs in a Wine prefix of its own, which run-under-wine makes and removes.
 # With SCREENSHOT the main window is also saved as a picture, showing DATAFILE if one is given.
+# VELSTROM_SMOKE_KEYS names the keys that close the window (default Escape), e.g. "F10 f c" for
+# the File menu's Close through the keyboard.
 set -euo pipefail
 run_under_wine=$(realpath "$1")
 program=$(realpath "$2")
@@ -61,14 +63,15 @@ if [ -n "$screenshot" ]; then
 fi
 # Wine's windows ignore synthetic key events: focus the window, then press the key for real.
 xdotool windowfocus --sync "$window"
-xdotool key Escape
+# shellcheck disable=SC2086 # one key per word
+xdotool key --delay 300 ${VELSTROM_SMOKE_KEYS:-Escape}
 
 for _ in $(seq 300); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$app_pid" 2>/dev/null; then
-  echo "FAIL: the program did not end after Esc" >&2
+  echo "FAIL: the program did not end after ${VELSTROM_SMOKE_KEYS:-Escape}" >&2
   cat "$work/app.log" >&2
   exit 1
 fi
@@ -79,4 +82,4 @@ if ! cmp "$work/before.dat" "$work/VELSTROM.DAT"; then
   echo "FAIL: the unchanged data file was rewritten" >&2
   exit 1
 fi
-echo "PASS: started under Wine, closed with Esc, data file unchanged"
+echo "PASS: started under Wine, closed with ${VELSTROM_SMOKE_KEYS:-Escape}, data file unchanged"
