@@ -659,6 +659,21 @@ void pressAlt(DialogHandle dialog, char letter) {
     sendAndWait(keys);
 }
 
+// The letter after a single "&", upper-cased; 0 if there is none.
+char mnemonicLetter(std::string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (text[i + 1] != '&') {
+                char letter = text[i + 1];
+                return (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A')
+                                                        : letter;
+            }
+            ++i;
+        }
+    }
+    return 0;
+}
+
 void pressLetter(DialogHandle dialog, char letter) {
     if (!bringToFront(dialog)) {
         return;
@@ -723,16 +738,25 @@ void chooseMenuItem(DialogHandle dialog, std::string_view popup, std::string_vie
         ADD_FAILURE() << "no item " << std::string(item) << " in menu " << std::string(popup);
         return;
     }
-    // A disabled window's menu bar ignores the mouse, as does a grey item.
+    // A disabled window takes no keys, and a grey item cannot be chosen.
     UINT state = GetMenuState(submenu, static_cast<UINT>(position), MF_BYPOSITION);
     if (!IsWindowEnabled(record->window) || (state & (MF_GRAYED | MF_DISABLED))) {
         return;
     }
-    // What the menu does once the item is chosen: WM_COMMAND with the item's id and
-    // notification 0.
-    UINT id = GetMenuItemID(submenu, position);
-    SendMessageA(record->window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    drainMessages();
+    // Through the system's own menu loop, as a user does from the keyboard: F10, the popup's
+    // letter, the item's letter. (The loop runs inside the key's handling, so a mouse click on
+    // the bar would not come back before the menu closes.)
+    char popupLetter = mnemonicLetter(popup);
+    char itemLetter = mnemonicLetter(item);
+    if (!popupLetter || !itemLetter || !bringToFront(dialog)) {
+        ADD_FAILURE() << "no keyboard way to " << std::string(popup) << " " << std::string(item);
+        return;
+    }
+    std::vector<INPUT> keys;
+    addKey(keys, VK_F10);
+    addKey(keys, static_cast<WORD>(popupLetter));
+    addKey(keys, static_cast<WORD>(itemLetter));
+    sendAndWait(keys);
 }
 
 void clickCloseBox(DialogHandle dialog) {
