@@ -768,9 +768,21 @@ void clickCloseBox(DialogHandle dialog) {
     if (!windowTraits(dialog).hasCloseBox || !IsWindowEnabled(record->window)) {
         return; // there is no close box to click, or the window takes no input
     }
-    // What the caption's close box sends when it is clicked.
-    SendMessageA(record->window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    drainMessages();
+    // The close box lies at the right end of the title bar: the point there that the window
+    // itself calls its close box.
+    TITLEBARINFO info = {};
+    info.cbSize = sizeof info;
+    GetTitleBarInfo(record->window, &info);
+    const RECT& bar = info.rcTitleBar;
+    int y = (bar.top + bar.bottom) / 2;
+    for (int x = bar.right - 1; x > bar.right - 60 && x > bar.left; --x) {
+        LRESULT hit = SendMessageA(record->window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+        if (hit == HTCLOSE) {
+            clickAtScreen({x - 4, y}); // inside the box, off its very edge
+            return;
+        }
+    }
+    ADD_FAILURE() << "dialog " << dialog << " shows no close box";
 }
 
 std::string controlText(DialogHandle dialog, int id) {
