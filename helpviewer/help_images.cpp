@@ -48,7 +48,7 @@ QImage readPicture(const QString& path) {
 
 } // namespace
 
-void HelpDocument::keepOnlyPicturesBeside(const QString& helpFolder) {
+void HelpTextDocument::keepOnlyPicturesBeside(const QString& helpFolder) {
     helpFolder_ = helpFolder;
     struct Picture {
         int position;
@@ -82,7 +82,7 @@ void HelpDocument::keepOnlyPicturesBeside(const QString& helpFolder) {
     }
 }
 
-QVariant HelpDocument::loadResource(int type, const QUrl& name) {
+QVariant HelpTextDocument::loadResource(int type, const QUrl& name) {
     if (type != QTextDocument::ImageResource) {
         return {};
     }

@@ -18,9 +18,11 @@ inline constexpr qint64 kLargestHelpImage = 4 * 1024 * 1024;
 // kLargestHelpImage bytes. Web addresses, other folders, devices and pipes are refused.
 QString helpImagePath(const QString& helpFolder, const QUrl& name);
 
-// The document of the help window. It loads only the pictures helpImagePath allows, and
-// nothing else a document could ask for; Qt's own document would read any file it is given.
-class HelpDocument : public QTextDocument {
+// The Qt document of the help window (HelpDocument is the parsed guide, a name this class
+// must not share: two classes of one name broke the viewer). It loads only the pictures
+// helpImagePath allows, and nothing else a document could ask for; Qt's own document would
+// read any file it is given.
+class HelpTextDocument : public QTextDocument {
   public:
     using QTextDocument::QTextDocument;
 

@@ -125,7 +125,7 @@ void HelpWindow::open(const QString& requested, const QString& workingDir,
 void HelpWindow::showHelpText(const QString& markdown, const QString& helpFolder) {
     // The text is read into a document of its own, with no layout yet, so that no picture it
     // names is loaded before the ones it may show are chosen.
-    auto* document = new HelpDocument(text_);
+    auto* document = new HelpTextDocument(text_);
     document->setDocumentMargin(text_->document()->documentMargin());
     document->setDefaultFont(text_->document()->defaultFont());
     document->setMarkdown(markdown);
