@@ -62,10 +62,11 @@ ended() {
 }
 
 # Waits up to 20 s for a window of the process whose title is exactly `title`; prints its id.
+# (--all: by default xdotool matches the pid OR the title, any process's window of that title.)
 window_of() {
   local pid=$1 title=$2 window
   for _ in $(seq 200); do
-    window=$(xdotool search --pid "$pid" --name "^$title\$" 2>/dev/null | head -n1)
+    window=$(xdotool search --all --pid "$pid" --name "^$title\$" 2>/dev/null | head -n1)
     if [ -n "$window" ]; then
       echo "$window"
       return 0

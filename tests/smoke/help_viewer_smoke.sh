@@ -77,10 +77,13 @@ focus_window() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
 }
 
-# Presses Esc in the viewer's window and checks that the viewer ends cleanly.
+# Presses Esc in the viewer's window and checks that the viewer ends cleanly. The search needs
+# --all: by default xdotool matches the pid OR the name, and would hand over the window of
+# whichever viewer comes first.
 close_viewer_with_esc() {
   local pid=$1 window
-  window=$(xdotool search --pid "$pid" --name '^Velstrom Help$' | head -n1)
+  window=$(xdotool search --all --pid "$pid" --name '^Velstrom Help$' | head -n1)
+  [ -n "$window" ] || fail "the viewer $pid has no window"
   focus_window "$window"
   xdotool key Escape
   ended "$pid" || fail "the viewer $pid did not close on Esc"
