@@ -61,12 +61,15 @@ ended() {
   return 1
 }
 
-# Waits up to 20 s for a window of the process whose title is exactly `title`; prints its id.
-# (--all: by default xdotool matches the pid OR the title, any process's window of that title.)
+# Waits up to 20 s for a window of the process whose title is exactly `title` to be on the
+# screen; prints its id. (--all: by default xdotool matches the pid OR the title, any process's
+# window of that title. --onlyvisible: a window has its title before it is mapped, and until
+# then it cannot take the keyboard focus.)
 window_of() {
   local pid=$1 title=$2 window
   for _ in $(seq 200); do
-    window=$(xdotool search --all --pid "$pid" --name "^$title\$" 2>/dev/null | head -n1)
+    window=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$title\$" 2>/dev/null |
+      head -n1)
     if [ -n "$window" ]; then
       echo "$window"
       return 0
@@ -77,10 +80,10 @@ window_of() {
   return 1
 }
 
-# The ids of the processes with a window titled exactly `title`.
+# The ids of the processes with a window on the screen titled exactly `title`.
 pids_with_window() {
   local window
-  for window in $(xdotool search --name "^$1\$" 2>/dev/null); do
+  for window in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
     xdotool getwindowpid "$window" 2>/dev/null || true
   done | sort -u
 }

@@ -47,10 +47,12 @@ ended() {
   return 1
 }
 
-# The process ids behind the windows titled "Velstrom Help", one per line.
+# The process ids behind the windows titled "Velstrom Help" that are on the screen, one per line.
+# A window is found by its title from the moment it is made, before it is mapped, and until
+# it is mapped it cannot take the keyboard focus.
 viewer_windows_pids() {
   local window
-  for window in $(xdotool search --name '^Velstrom Help$' 2>/dev/null); do
+  for window in $(xdotool search --onlyvisible --name '^Velstrom Help$' 2>/dev/null); do
     xdotool getwindowpid "$window" 2>/dev/null || true
   done | sort -u
 }
@@ -82,7 +84,7 @@ focus_window() {
 # whichever viewer comes first.
 close_viewer_with_esc() {
   local pid=$1 window
-  window=$(xdotool search --all --pid "$pid" --name '^Velstrom Help$' | head -n1)
+  window=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Velstrom Help$' | head -n1)
   [ -n "$window" ] || fail "the viewer $pid has no window"
   focus_window "$window"
   xdotool key Escape
@@ -117,7 +119,7 @@ echo "viewer alone: window up for a missing file, closed with Esc"
 mkdir "$work/folder"
 (cd "$work/folder" && exec "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
-main=$(timeout 20 xdotool search --sync --name '^Velstrom - Korvathen$' | head -n1) ||
+main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velstrom - Korvathen$' | head -n1) ||
   fail "the main window did not appear"
 echo "main window $main is up"
 

@@ -35,7 +35,9 @@ unset QT_QPA_PLATFORM
 (cd "$work" && exec "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 
-window=$(timeout 20 xdotool search --sync --name '^Velstrom - Korvathen$' | head -n1)
+# Only a mapped window can take the focus; the title is there from the moment it is made.
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velstrom - Korvathen$' |
+  head -n1) || { echo "FAIL: the main window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
 echo "main window $window is up"
 # The key goes to whatever has the focus: one sent to the window by id fails on its release
 # when the press has already closed that window.
