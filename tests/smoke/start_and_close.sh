@@ -23,12 +23,17 @@ trap cleanup EXIT
 cp "$work/VELSTROM.DAT" "$work/before.dat"
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# -noreset: without it the server resets each time its last client leaves, such as one xdotool
+# call while the program is still starting, and a program that connects just then is turned
+# away ("could not connect to display").
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+exec 3>&-
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
   sleep 0.1
 done
+[ -s "$work/display" ] || { echo "FAIL: the virtual X server did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM
 
