@@ -20,12 +20,20 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: without it the server resets each time its last client leaves, as each xprop below
+# does while openbox is still starting, and openbox connecting just then is turned away.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
   sleep 0.1
 done
+if [ ! -s "$work/display" ]; then
+  echo "FAIL: the virtual X server did not start" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
 DISPLAY=":$(head -n1 "$work/display")"
 export DISPLAY
 
