@@ -7,18 +7,40 @@ velstrom_wine_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
-# Makes the prefix in the (empty) folder $1 and leaves its wineserver running.
+# Makes the prefix in the (empty) folder $1 and leaves its wineserver running. Returns non-zero,
+# naming the step on stderr, when a step fails.
 velstrom_wine_make() {
   velstrom_wine_env "$1"
   # The first Wine process starts wineserver and winedevice, which keep every inherited
   # descriptor open: started from ctest or a pipe they would hold its output open and the run
   # would never end. So the server is started first, persistent, with nothing attached.
-  wineserver -p </dev/null >/dev/null 2>&1
-  wine wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -p </dev/null >/dev/null 2>&1 || { echo "wineserver -p failed in $1" >&2; return 1; }
+  wine wineboot -i </dev/null >/dev/null 2>&1 || { echo "wineboot -i failed in $1" >&2; return 1; }
   # Without a window manager each window that is hidden stalls for 2 s unless Wine manages
   # its windows itself.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-  wine wineboot -u </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 ||
+    { echo "setting Managed=N failed in $1" >&2; return 1; }
+  wine wineboot -u </dev/null >/dev/null 2>&1 || { echo "wineboot -u failed in $1" >&2; return 1; }
+}
+
+# Makes a prefix in a new temporary folder and prints its path. A new folder can get the inode
+# of one just removed, and Wine names its server's socket folder after that inode, so a server
+# of the old prefix that has not quite ended yet makes the new one fail at once. A failed
+# folder is therefore kept until a new one has worked, so that its inode cannot come back.
+velstrom_wine_make_fresh() {
+  local failed=() prefix attempt
+  for attempt in 1 2 3; do
+    prefix=$(velstrom_wine_new_folder)
+    if velstrom_wine_make "$prefix"; then
+      for old in "${failed[@]}"; do velstrom_wine_end "$old"; done
+      echo "$prefix"
+      return 0
+    fi
+    failed+=("$prefix")
+  done
+  for old in "${failed[@]}"; do velstrom_wine_end "$old"; done
+  echo "no Wine prefix could be made after $attempt tries" >&2
+  return 1
 }
 
 # Ends the prefix's wineserver (and with it every Wine process of that prefix) and removes it.
