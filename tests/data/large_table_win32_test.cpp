@@ -3,6 +3,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <windows.h>
 
 #include "data/material_table.h"
 #include "data/record_block.h"
@@ -62,6 +65,55 @@ TEST(LargeTable, GrowingPastTheAddressSpaceFailsAndKeepsTheRecords) {
     }
     EXPECT_TRUE(refused);
     EXPECT_EQ(std::memcmp(block.data()[kMillion - 1].materialName, "kept", 4), 0);
+}
+
+// Takes every free range of the address space that is not yet taken, down to the smallest a
+// reservation can be, and gives it back when it ends: the state of a 32-bit process whose
+// address space is full.
+class FullAddressSpace {
+  public:
+    FullAddressSpace() {
+        for (std::size_t size = std::size_t{1} << 30; size >= 65536; size /= 2) {
+            while (void* taken = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
+                taken_.push_back(taken);
+            }
+        }
+    }
+    ~FullAddressSpace() {
+        for (void* taken : taken_) {
+            VirtualFree(taken, 0, MEM_RELEASE);
+        }
+    }
+    FullAddressSpace(const FullAddressSpace&) = delete;
+    FullAddressSpace& operator=(const FullAddressSpace&) = delete;
+
+  private:
+    std::vector<void*> taken_;
+};
+
+TEST(LargeTable, AnAddThatFindsNoRoomIsRefusedAndTheTableStaysAsItWas) {
+    MaterialTable table;
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_TRUE(appendSlot(table));
+        storeSlot(table, table.currentIndex, makeRecord({"Record " + std::to_string(n)}));
+    }
+    const std::string before = recordBytes(readSlot(table, 3));
+    bool refused = false;
+    {
+        const FullAddressSpace full;
+        // The block's own spare room takes a few more; then there is none.
+        for (int added = 0; added < 100000 && !refused; ++added) {
+            const std::int32_t count = table.count;
+            refused = !appendSlot(table);
+            if (refused) {
+                EXPECT_EQ(table.count, count);
+            }
+        }
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(recordBytes(readSlot(table, 3)), before);
+    // With room again, the Add goes through.
+    EXPECT_TRUE(appendSlot(table));
 }
 
 } // namespace
