@@ -47,7 +47,15 @@ export DISPLAY=":$(head -n1 "$work/display")"
 (cd "$work" && exec "$run_under_wine" "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 
-if ! window=$(timeout 60 xdotool search --sync --name '^Velstrom - Korvathen$' | head -n1); then
+# Asked again and again rather than with --sync: while Wine starts, windows come and go, and a
+# search that meets one just gone ends with BadWindow instead of going on.
+window=""
+for _ in $(seq 600); do
+  window=$(xdotool search --name '^Velstrom - Korvathen$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
   echo "FAIL: no window \"Velstrom - Korvathen\" appeared" >&2
   cat "$work/app.log" >&2
   exit 1
