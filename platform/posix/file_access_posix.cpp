@@ -1,4 +1,5 @@
 #include "platform/file_access.h"
+#include "platform/temporary_save_name.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,38 +73,15 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// Temporary files are named "<name>.saving-<pid>-<n>", so that the process writing one can be
-// read back from its name. One left behind by a process that was killed mid-save belongs to
-// nobody; it is removed at the next start and the next time the same file is replaced.
-constexpr std::string_view kSavingMark = ".saving-";
-
-bool allDigits(std::string_view text) {
-    return !text.empty() && text.size() <= 18 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-struct TemporaryName {
-    std::string_view target;
-    pid_t writer = 0;
-};
-
-// The target and the writing process of a temporary file's name; writer 0 for any other name.
-TemporaryName parseTemporaryName(std::string_view name) {
-    const std::size_t mark = name.rfind(kSavingMark);
-    if (mark == std::string_view::npos || mark == 0) {
-        return {};
+// A temporary file left behind by a process that was killed mid-save belongs to nobody; it is
+// removed at the next start and the next time the same file is replaced.
+// The writer of a temporary file's name as a process id; 0 for any other name.
+pid_t writerOf(const TemporarySaveName& parsed) {
+    if (parsed.writer == 0 ||
+        parsed.writer > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) {
+        return 0;
     }
-    const std::string_view rest = name.substr(mark + kSavingMark.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash)) ||
-        !allDigits(rest.substr(dash + 1))) {
-        return {};
-    }
-    const long long pid = std::stoll(std::string(rest.substr(0, dash)));
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) {
-        return {};
-    }
-    return {name.substr(0, mark), static_cast<pid_t>(pid)};
+    return static_cast<pid_t>(parsed.writer);
 }
 
 bool processHasEnded(pid_t pid) {
@@ -124,8 +102,9 @@ removeAbandonedTemporaries(const std::string& folder,
     std::vector<std::string> stale;
     while (const dirent* entry = readdir(dir)) {
         const std::string_view name = entry->d_name;
-        const TemporaryName parsed = parseTemporaryName(name);
-        if (parsed.writer == 0 || !isOurs(parsed.target)) {
+        const TemporarySaveName parsed = parseTemporarySaveName(name);
+        const pid_t writer = writerOf(parsed);
+        if (writer == 0 || !isOurs(parsed.target)) {
             continue;
         }
         struct stat status {};
@@ -133,7 +112,7 @@ removeAbandonedTemporaries(const std::string& folder,
             !S_ISREG(status.st_mode) || status.st_uid != geteuid()) {
             continue;
         }
-        if (processHasEnded(parsed.writer)) {
+        if (processHasEnded(writer)) {
             stale.emplace_back(name);
         }
     }
@@ -154,7 +133,7 @@ void removeLeftovers(const std::string& folder, const std::string& base) {
 
 int createTemporary(const std::string& folder, const std::string& base, mode_t mode,
                     std::string& temporary) {
-    const std::string stem = base + std::string(kSavingMark) + std::to_string(getpid()) + "-";
+    const std::string stem = temporarySaveStem(base, static_cast<std::uint64_t>(getpid()));
     for (int attempt = 0; attempt < 1000; ++attempt) {
         temporary = joinPath(folder, stem + std::to_string(attempt));
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

@@ -1,7 +1,7 @@
-#include <algorithm>
 #include <limits>
 
 #include "platform/file_access.h"
+#include "platform/temporary_save_name.h"
 #include "platform/win32/files/path_parts_win32.h"
 
 #include <windows.h>
@@ -10,31 +10,12 @@ namespace velstrom {
 
 namespace {
 
-bool allDigits(std::string_view text) {
-    return !text.empty() && text.size() <= 9 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-struct TemporaryName {
-    std::string_view target;
-    DWORD writer = 0;
-};
-
-// The target and the writing process of a temporary file's name ("<name>.saving-<pid>-<n>");
-// writer 0 for any other name.
-TemporaryName parseTemporaryName(std::string_view name) {
-    const std::size_t mark = name.rfind(kSavingMark);
-    if (mark == std::string_view::npos || mark == 0) {
-        return {};
+// The writer of a temporary file's name as a process id; 0 for any other name.
+DWORD writerOf(const TemporarySaveName& parsed) {
+    if (parsed.writer > std::numeric_limits<DWORD>::max()) {
+        return 0;
     }
-    const std::string_view rest = name.substr(mark + kSavingMark.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash)) ||
-        !allDigits(rest.substr(dash + 1))) {
-        return {};
-    }
-    const unsigned long id = std::stoul(std::string(rest.substr(0, dash)));
-    return {name.substr(0, mark), static_cast<DWORD>(id)};
+    return static_cast<DWORD>(parsed.writer);
 }
 
 bool processHasEnded(DWORD id) {
@@ -69,13 +50,14 @@ removeAbandonedTemporaries(const std::string& folder,
     std::vector<std::string> stale;
     do {
         const std::string_view name = entry.cFileName;
-        const TemporaryName parsed = parseTemporaryName(name);
-        if (parsed.writer == 0 || !isOurs(parsed.target) ||
+        const TemporarySaveName parsed = parseTemporarySaveName(name);
+        const DWORD writer = writerOf(parsed);
+        if (writer == 0 || !isOurs(parsed.target) ||
             (entry.dwFileAttributes &
              (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))) {
             continue;
         }
-        if (processHasEnded(parsed.writer)) {
+        if (processHasEnded(writer)) {
             stale.emplace_back(name);
         }
     } while (FindNextFileA(search, &entry));

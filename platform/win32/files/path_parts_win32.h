@@ -13,8 +13,4 @@ std::string baseNameOf(const std::string& path);
 // The name alone when folder is ".".
 std::string joinPath(const std::string& folder, const std::string& name);
 
-// A save writes "<name>.saving-<process id>-<n>" beside the file it replaces, so that the
-// process writing it can be read back from its name.
-inline constexpr std::string_view kSavingMark = ".saving-";
-
 } // namespace velstrom

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file_access.h"
+#include "platform/temporary_save_name.h"
 #include "platform/win32/files/path_parts_win32.h"
 #include "platform/win32/files/replacement_win32.h"
 #include "platform/win32/files/win32_error.h"
@@ -25,8 +26,7 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 
 HANDLE createTemporary(const std::string& folder, const std::string& base, DWORD attributes,
                        std::string& temporary) {
-    const std::string stem =
-        base + std::string(kSavingMark) + std::to_string(GetCurrentProcessId()) + "-";
+    const std::string stem = temporarySaveStem(base, GetCurrentProcessId());
     for (int attempt = 0; attempt < 1000; ++attempt) {
         temporary = joinPath(folder, stem + std::to_string(attempt));
         HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
