@@ -101,7 +101,7 @@ bool showModal(DialogHandle dialog, DialogHandler handler, int* result) {
     }
     QEventLoop loop;
     record->modalLoop = &loop;
-    record->modalSerial = nextModalSerial();
+    record->modalSerial = dialogBook().nextModalSerial();
     DialogHandle owner = record->owner;
     showDialogWindow(*record, true);
     // The dialog may already have ended while it was shown; the loop would then never stop.

@@ -198,11 +198,12 @@ void endEverythingAfterFailure() {
 }
 
 void answerMessageBox(Answer& answer, const MessageBoxShown& shown) {
+    QPointer<QMessageBox> box = messageBoxWidget(shown.serial);
     if (answer.seen) {
         answer.seen->text = shown.text;
         answer.seen->caption = shown.caption;
         answer.seen->style = shown.style;
-        answer.seen->staysOnTop = shown.box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        answer.seen->staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         answer.seen->dialogsTakingInput.clear();
         for (DialogHandle dialog : allDialogs()) {
             QWidget* window = windowOf(dialog);
@@ -210,12 +211,12 @@ void answerMessageBox(Answer& answer, const MessageBoxShown& shown) {
                 answer.seen->dialogsTakingInput.push_back(dialog);
             }
         }
-        answer.seen->nativeWindow = static_cast<std::uint64_t>(shown.box->winId());
+        answer.seen->nativeWindow = static_cast<std::uint64_t>(box->winId());
     }
     if (answer.beforePress) {
         answer.beforePress();
     }
-    if (!shown.box) {
+    if (!box) {
         return;
     }
     QAbstractButton* ok = nullptr;
@@ -225,16 +226,16 @@ void answerMessageBox(Answer& answer, const MessageBoxShown& shown) {
             QMessageBox::NoButton, QMessageBox::Ok,     QMessageBox::Cancel, QMessageBox::Abort,
             QMessageBox::Retry,    QMessageBox::Ignore, QMessageBox::Yes,    QMessageBox::No};
         if (answer.pressed > 0 && answer.pressed < static_cast<int>(std::size(kByResult))) {
-            ok = shown.box->button(kByResult[answer.pressed]);
+            ok = box->button(kByResult[answer.pressed]);
         }
         if (!ok) {
             ADD_FAILURE() << "the message box has no button for result " << answer.pressed;
             return;
         }
     } else {
-        ok = shown.box->button(QMessageBox::Ok);
+        ok = box->button(QMessageBox::Ok);
         if (!ok) {
-            ok = shown.box->defaultButton();
+            ok = box->defaultButton();
         }
     }
     if (ok) {
@@ -257,8 +258,8 @@ void poll(const std::shared_ptr<Answer>& answer) {
     std::uint64_t threshold = std::max(answer->afterSerial, lastTakenSerial(answer->forMessageBox));
     if (answer->forMessageBox) {
         const auto& boxes = messageBoxesShown();
-        if (boxes.empty() || boxes.back().serial <= threshold || !boxes.back().box ||
-            !boxes.back().box->isVisible()) {
+        QMessageBox* box = boxes.empty() ? nullptr : messageBoxWidget(boxes.back().serial);
+        if (boxes.empty() || boxes.back().serial <= threshold || !box || !box->isVisible()) {
             return;
         }
         MessageBoxShown shown = boxes.back();
@@ -708,7 +709,7 @@ bool runsOnWindows() {
 }
 
 int beepCount() {
-    return qtkit::beepCount();
+    return velstrom::beepCount();
 }
 
 void whenModalDialogAppears(std::function<void(DialogHandle)> answer, int timeoutMs) {

@@ -137,11 +137,11 @@ void clickInClient(HWND window, POINT local) {
 }
 
 DialogRecord* livingDialog(DialogHandle dialog) {
-    return findDialogRecord(dialog);
+    return findLivingDialog(dialog);
 }
 
 HWND controlWindow(DialogHandle dialog, int id) {
-    ControlRecord* control = findControl(dialog, id);
+    ControlRecord* control = findLivingControl(dialog, id);
     return control ? control->window : nullptr;
 }
 
@@ -166,7 +166,7 @@ bool bringToFront(DialogHandle dialog) {
 // Focus the text box with a click at the end of its text, and put the caret after the text, as
 // a user does before adding to it.
 bool focusForTyping(DialogHandle dialog, int id) {
-    ControlRecord* control = findControl(dialog, id);
+    ControlRecord* control = findLivingControl(dialog, id);
     if (!control) {
         ADD_FAILURE() << "no control " << id << " in dialog " << dialog;
         return false;
@@ -230,7 +230,7 @@ std::string className(HWND window) {
 }
 
 BOOL CALLBACK collectMessageBox(HWND window, LPARAM list) {
-    if (IsWindowVisible(window) && !findDialogRecord(window) && className(window) == "#32770") {
+    if (IsWindowVisible(window) && !findLivingDialog(window) && className(window) == "#32770") {
         reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
     }
     return TRUE;
@@ -297,7 +297,7 @@ std::uint64_t& lastTakenSerial(bool messageBoxes) {
 }
 
 std::uint64_t newestModalSerial() {
-    DialogRecord* record = findDialogRecord(innermostModalDialog());
+    DialogRecord* record = findLivingDialog(innermostModalDialog());
     return record ? record->modalSerial : 0;
 }
 
@@ -409,7 +409,7 @@ void poll(const std::shared_ptr<Answer>& answer) {
         return;
     }
     DialogHandle dialog = innermostModalDialog();
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     if (!record || record->modalSerial <= threshold || !IsWindowVisible(record->window)) {
         return;
     }
@@ -526,7 +526,7 @@ void processEvents(int milliseconds) {
 DialogHandle findDialog(std::string_view caption) {
     std::vector<DialogHandle> dialogs = allDialogs();
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
-        DialogRecord* record = findDialogRecord(*it);
+        DialogRecord* record = findLivingDialog(*it);
         if (record && IsWindowVisible(record->window) && record->caption == caption) {
             return *it;
         }
@@ -584,7 +584,7 @@ void clearText(DialogHandle dialog, int id) {
     if (!focusForTyping(dialog, id)) {
         return;
     }
-    ControlRecord* control = findControl(dialog, id);
+    ControlRecord* control = findLivingControl(dialog, id);
     std::vector<INPUT> keys;
     if (control && control->multiLine) {
         addKey(keys, VK_HOME, {VK_CONTROL});
@@ -811,7 +811,7 @@ int focusedControl(DialogHandle dialog) {
 }
 
 bool wholeTextShown(DialogHandle dialog, int id) {
-    ControlRecord* control = findControl(dialog, id);
+    ControlRecord* control = findLivingControl(dialog, id);
     if (!control) {
         return false;
     }
@@ -946,7 +946,7 @@ WindowTraits windowTraits(DialogHandle dialog) {
     traits.topmost = (extended & WS_EX_TOPMOST) != 0;
     traits.toolWindow = (extended & WS_EX_TOOLWINDOW) != 0;
     HWND owner = GetWindow(record->window, GW_OWNER);
-    traits.owner = findDialogRecord(owner) ? toHandle(owner) : 0;
+    traits.owner = findLivingDialog(owner) ? toHandle(owner) : 0;
     return traits;
 }
 
@@ -960,7 +960,7 @@ bool runsOnWindows() {
 }
 
 int beepCount() {
-    return win32kit::beepCount();
+    return velstrom::beepCount();
 }
 
 void whenModalDialogAppears(std::function<void(DialogHandle)> answer, int timeoutMs) {
