@@ -18,6 +18,11 @@
 
 namespace velstrom {
 
+// Text as a native control keeps it: up to the first NUL.
+inline std::string upToNul(std::string_view text) {
+    return std::string(text.substr(0, text.find('\0')));
+}
+
 // What a control is, once the kind's defaults have replaced style 0.
 struct ControlTraits {
     std::uint32_t style = 0;
@@ -81,6 +86,28 @@ template <class Control> struct BookDialog {
     bool positioned = false;
     Colour textColour = kSystemColour;
     Colour backgroundColour = kSystemColour;
+
+    // What createDialog was asked for; the caption up to its first NUL.
+    void describe(DialogHandle dialogHandle, DialogHandle ownerHandle, std::string_view text,
+                  int left, int top, int clientWidth, int clientHeight, std::uint32_t windowStyle,
+                  std::uint32_t extended) {
+        handle = dialogHandle;
+        owner = ownerHandle;
+        caption = upToNul(text);
+        style = windowStyle;
+        extendedStyle = extended;
+        x = left;
+        y = top;
+        width = clientWidth;
+        height = clientHeight;
+    }
+    // endDialog's value goes to the slot showModal was given, once.
+    void giveResult(int result) {
+        if (resultSlot) {
+            *resultSlot = result;
+            resultSlot = nullptr;
+        }
+    }
 };
 
 // The book itself. Dialog derives from BookDialog<Control>, Control from BookControl; the
@@ -164,6 +191,12 @@ template <class Dialog> class DialogBook {
     }
     std::uint64_t nextModalSerial() { return ++modalSerial_; }
 
+    // {0, 0} once the dialog is gone or its end is under way.
+    DialogSize dialogSize(DialogHandle dialog) {
+        Dialog* record = findLivingDialog(dialog);
+        return record ? DialogSize{record->width, record->height} : DialogSize{};
+    }
+
     // A modal run or a message box takes the input of every other dialog of the program:
     // each living dialog except `except` is held (holds nest), and the list is given back for
     // releaseDialogs.
@@ -241,10 +274,6 @@ inline int& beeps() {
 
 // What a message box shows for an empty caption.
 inline constexpr std::string_view kDefaultMessageBoxCaption = "Error";
-
-inline std::string upToNul(std::string_view text) {
-    return std::string(text.substr(0, text.find('\0')));
-}
 
 // Notes a box as it opens; its serial is for noteMessageBoxClosed.
 inline std::uint64_t noteMessageBoxShown(std::string_view text, std::uint32_t boxStyle,

@@ -220,15 +220,7 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
     }
     DialogRecord record;
     DialogHandle handle = nextHandle();
-    record.handle = handle;
-    record.owner = parent;
-    record.caption = upToNul(caption);
-    record.style = windowStyle;
-    record.extendedStyle = extendedStyle;
-    record.x = x;
-    record.y = y;
-    record.width = width;
-    record.height = height;
+    record.describe(handle, parent, caption, x, y, width, height, windowStyle, extendedStyle);
 
     bool toolWindow = (extendedStyle & style::extendedToolWindow) != 0;
     Qt::WindowFlags flags = (toolWindow ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint;

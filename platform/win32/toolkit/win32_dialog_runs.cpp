@@ -129,10 +129,7 @@ void endDialog(DialogHandle dialog, int result) {
     if (!record) {
         return;
     }
-    if (record->resultSlot) {
-        *record->resultSlot = result;
-        record->resultSlot = nullptr;
-    }
+    record->giveResult(result);
     HWND window = record->window;
     // The other windows are enabled before the modal dialog goes: while its owner is still
     // disabled, Windows would hand the activation to some other program's window.
@@ -161,11 +158,7 @@ void pumpEvent() {
 }
 
 DialogSize dialogSize(DialogHandle dialog) {
-    DialogRecord* record = findLivingDialog(dialog);
-    if (!record) {
-        return {};
-    }
-    return {record->width, record->height};
+    return dialogBook().dialogSize(dialog);
 }
 
 void showState(DialogHandle dialog, int state) {

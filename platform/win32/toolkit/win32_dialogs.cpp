@@ -89,15 +89,8 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
     }
     DialogRecord record;
     record.window = window;
-    record.handle = toHandle(window);
-    record.owner = toHandle(owner);
-    record.caption = upToNul(caption);
-    record.style = windowStyle;
-    record.extendedStyle = extendedStyle;
-    record.x = x;
-    record.y = y;
-    record.width = width;
-    record.height = height;
+    record.describe(toHandle(window), toHandle(owner), caption, x, y, width, height, windowStyle,
+                    extendedStyle);
     dialogBook().add(std::move(record));
     return toHandle(window);
 }
