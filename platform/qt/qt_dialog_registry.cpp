@@ -13,11 +13,6 @@ namespace velstrom::qtkit {
 
 namespace {
 
-std::map<DialogHandle, std::unique_ptr<DialogRecord>>& dialogs() {
-    static std::map<DialogHandle, std::unique_ptr<DialogRecord>> records;
-    return records;
-}
-
 const char* const kDialogFace = "MS Sans Serif";
 constexpr int kDialogPoints = 8;
 
@@ -64,11 +59,6 @@ QPalette systemPalette(QWidget* widget) {
     return pinned;
 }
 
-std::uint64_t& modalSerialCounter() {
-    static std::uint64_t serial = 0;
-    return serial;
-}
-
 } // namespace
 
 QApplication* ensureApplication() {
@@ -87,26 +77,22 @@ QApplication* ensureApplication() {
     return app;
 }
 
-DialogRecord* findDialogRecord(DialogHandle dialog) {
-    if (dialog == 0) {
-        return nullptr;
-    }
-    auto found = dialogs().find(dialog);
-    return found == dialogs().end() ? nullptr : found->second.get();
+DialogBook<DialogRecord>& dialogBook() {
+    static DialogBook<DialogRecord> book;
+    return book;
 }
 
-ControlRecord* findControl(DialogRecord& dialog, int id) {
-    for (ControlRecord& control : dialog.controls) {
-        if (control.id == id && control.widget) {
-            return &control;
-        }
-    }
-    return nullptr;
+void DialogRecord::disableInput() {
+    focusBeforeDisable = window->focusWidget();
+    window->setEnabled(false);
 }
 
-ControlRecord* findControl(DialogHandle dialog, int id) {
-    DialogRecord* record = findDialogRecord(dialog);
-    return record ? findControl(*record, id) : nullptr;
+void DialogRecord::enableInput() {
+    window->setEnabled(true);
+    // Disabling took the focus away; Windows gives it back on reactivation.
+    if (focusBeforeDisable && focusBeforeDisable->isEnabled()) {
+        focusBeforeDisable->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 DialogHandle dialogOfWidget(const QWidget* widget) {
@@ -114,8 +100,8 @@ DialogHandle dialogOfWidget(const QWidget* widget) {
         return 0;
     }
     const QWidget* window = widget->window();
-    for (auto& [handle, record] : dialogs()) {
-        if (record->window == window) {
+    for (DialogHandle handle : dialogBook().everyRecord()) {
+        if (findDialogRecord(handle)->window == window) {
             return handle;
         }
     }
@@ -133,67 +119,10 @@ ControlRecord* controlOfWidget(DialogRecord& dialog, const QWidget* widget) {
     return nullptr;
 }
 
-std::vector<DialogHandle> allDialogs() {
-    std::vector<DialogHandle> handles;
-    for (auto& [handle, record] : dialogs()) {
-        if (!record->destroying) {
-            handles.push_back(handle);
-        }
-    }
-    return handles;
-}
-
-DialogHandle innermostModalDialog() {
-    DialogHandle best = 0;
-    std::uint64_t bestSerial = 0;
-    for (auto& [handle, record] : dialogs()) {
-        if (!record->destroying && record->modalSerial > bestSerial) {
-            best = handle;
-            bestSerial = record->modalSerial;
-        }
-    }
-    return best;
-}
-
-DialogHandle registerDialog(std::unique_ptr<DialogRecord> record) {
-    DialogHandle handle = record->handle;
-    dialogs()[handle] = std::move(record);
-    return handle;
-}
-
-void forgetDialog(DialogHandle dialog) {
-    dialogs().erase(dialog);
-}
-
-std::uint64_t nextModalSerial() {
-    return ++modalSerialCounter();
-}
-
 DialogHandle nextHandle() {
-    // Dialogs and menus share one sequence, so a menu handle is never a dialog's.
     static DialogHandle last = 0x100;
     last += 4;
     return last;
-}
-
-void sendCommand(DialogHandle dialog, int id, std::uint32_t notification) {
-    DialogRecord* record = findDialogRecord(dialog);
-    if (!record || record->destroying) {
-        return;
-    }
-    std::uint32_t first = commandFirst(id, notification);
-    if (ControlRecord* control = findControl(*record, id); control && control->handler) {
-        if (control->handler(dialog, kCommandEvent, first, 0) != 0) {
-            return;
-        }
-        record = findDialogRecord(dialog);
-        if (!record || record->destroying) {
-            return;
-        }
-    }
-    if (record->handler) {
-        record->handler(dialog, kCommandEvent, first, 0);
-    }
 }
 
 void destroyDialog(DialogHandle dialog) {
@@ -202,16 +131,9 @@ void destroyDialog(DialogHandle dialog) {
         return;
     }
     record->destroying = true;
-    std::vector<DialogHandle> held = std::move(record->heldDialogs);
-    record->heldDialogs.clear();
-    releaseDialogs(held);
+    releaseDialogs(std::exchange(record->heldDialogs, {}));
     // Owned dialogs go first, the newest of them first.
-    std::vector<DialogHandle> owned;
-    for (auto& [handle, other] : dialogs()) {
-        if (other->owner == dialog) {
-            owned.push_back(handle);
-        }
-    }
+    std::vector<DialogHandle> owned = dialogBook().ownedDialogs(dialog);
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
         destroyDialog(*it);
     }
@@ -225,7 +147,7 @@ void destroyDialog(DialogHandle dialog) {
     }
     QPointer<QWidget> window = record->window;
     QEventLoop* loop = record->modalLoop;
-    forgetDialog(dialog);
+    dialogBook().forget(dialog);
     if (loop) {
         loop->quit();
     }
@@ -313,36 +235,6 @@ void raiseWindow(QWidget* window) {
     static const bool canRaise = QGuiApplication::platformName() != QLatin1String("offscreen");
     if (canRaise) {
         window->raise();
-    }
-}
-
-std::vector<DialogHandle> holdEveryOtherDialog(DialogHandle except) {
-    std::vector<DialogHandle> held;
-    for (DialogHandle handle : allDialogs()) {
-        DialogRecord* record = findDialogRecord(handle);
-        if (handle == except || !record->window) {
-            continue;
-        }
-        if (record->disableCount++ == 0) {
-            record->focusBeforeDisable = record->window->focusWidget();
-            record->window->setEnabled(false);
-        }
-        held.push_back(handle);
-    }
-    return held;
-}
-
-void releaseDialogs(const std::vector<DialogHandle>& held) {
-    for (auto it = held.rbegin(); it != held.rend(); ++it) {
-        DialogRecord* record = findDialogRecord(*it);
-        if (!record || --record->disableCount != 0 || !record->window) {
-            continue;
-        }
-        record->window->setEnabled(true);
-        // Disabling took the focus away; Windows gives it back on reactivation.
-        if (record->focusBeforeDisable && record->focusBeforeDisable->isEnabled()) {
-            record->focusBeforeDisable->setFocus(Qt::ActiveWindowFocusReason);
-        }
     }
 }
 

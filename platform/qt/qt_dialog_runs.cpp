@@ -101,7 +101,7 @@ bool showModal(DialogHandle dialog, DialogHandler handler, int* result) {
     }
     QEventLoop loop;
     record->modalLoop = &loop;
-    record->modalSerial = nextModalSerial();
+    record->modalSerial = dialogBook().nextModalSerial();
     DialogHandle owner = record->owner;
     showDialogWindow(*record, true);
     // The dialog may already have ended while it was shown; the loop would then never stop.
@@ -123,10 +123,7 @@ void endDialog(DialogHandle dialog, int result) {
     if (!record) {
         return;
     }
-    if (record->resultSlot) {
-        *record->resultSlot = result;
-        record->resultSlot = nullptr;
-    }
+    record->giveResult(result);
     destroyDialog(dialog);
 }
 
@@ -147,11 +144,7 @@ void pumpEvent() {
 }
 
 DialogSize dialogSize(DialogHandle dialog) {
-    DialogRecord* record = findDialogRecord(dialog);
-    if (!record || record->destroying) {
-        return {};
-    }
-    return {record->width, record->height};
+    return dialogBook().dialogSize(dialog);
 }
 
 void showState(DialogHandle dialog, int state) {

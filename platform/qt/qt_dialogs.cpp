@@ -32,7 +32,6 @@ constexpr std::uint32_t kEditCentre = 0x1;
 constexpr std::uint32_t kEditRight = 0x2;
 constexpr std::uint32_t kEditPassword = 0x20;
 constexpr std::uint32_t kEditReadOnly = 0x800;
-constexpr std::uint32_t kButtonTypeMask = 0xF;
 
 bool hasMnemonic(const QString& text) {
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
@@ -168,7 +167,7 @@ QString boxContents(const ControlRecord& control) {
 
 // Puts the text into a text box without the box's own change signal reaching the program.
 void showBoxText(ControlRecord& control, std::string_view text) {
-    control.text = std::string(text.substr(0, text.find('\0')));
+    control.text = upToNul(text);
     control.settingText = true;
     if (control.multiLine) {
         static_cast<QPlainTextEdit*>(control.widget.data())
@@ -187,11 +186,11 @@ void setControlText(ControlRecord& control, DialogHandle dialog, std::string_vie
     QWidget* widget = control.widget;
     switch (control.kind) {
     case ControlKind::label:
-        control.text = std::string(text.substr(0, text.find('\0')));
+        control.text = upToNul(text);
         showLabelText(control);
         break;
     case ControlKind::button:
-        control.text = std::string(text.substr(0, text.find('\0')));
+        control.text = upToNul(text);
         static_cast<QPushButton*>(widget)->setText(lineBreaksToQt(fromWindows1252(text)));
         break;
     case ControlKind::textBox: {
@@ -219,17 +218,9 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
     if (width < 0 || height < 0) {
         return 0;
     }
-    auto record = std::make_unique<DialogRecord>();
+    DialogRecord record;
     DialogHandle handle = nextHandle();
-    record->handle = handle;
-    record->owner = parent;
-    record->caption = std::string(caption.substr(0, caption.find('\0')));
-    record->style = windowStyle;
-    record->extendedStyle = extendedStyle;
-    record->x = x;
-    record->y = y;
-    record->width = width;
-    record->height = height;
+    record.describe(handle, parent, caption, x, y, width, height, windowStyle, extendedStyle);
 
     bool toolWindow = (extendedStyle & style::extendedToolWindow) != 0;
     Qt::WindowFlags flags = (toolWindow ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint;
@@ -243,7 +234,7 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
         flags |= Qt::WindowStaysOnTopHint;
     }
     auto* window = new ToolkitWindow(handle, flags);
-    window->setWindowTitle(fromWindows1252(record->caption));
+    window->setWindowTitle(fromWindows1252(record.caption));
     applyDialogFont(window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -260,10 +251,9 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
         owner->window->winId();
         window->windowHandle()->setTransientParent(owner->window->windowHandle());
     }
-    record->window = window;
-    record->client = client;
-    registerDialog(std::move(record));
-    applyDialogColours(*findDialogRecord(handle));
+    record.window = window;
+    record.client = client;
+    applyDialogColours(dialogBook().add(std::move(record)));
     return handle;
 }
 
@@ -278,20 +268,7 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
     control.id = id;
     control.kind = kind;
     control.handler = handler;
-    control.extendedStyle = extendedStyle;
-    std::uint32_t effective = controlStyle;
-    if (controlStyle == 0 && kind == ControlKind::textBox) {
-        effective = style::tabStop | style::editAutoHorizontalScroll;
-        control.extendedStyle |= style::extendedClientEdge;
-    } else if (controlStyle == 0 && kind == ControlKind::button) {
-        effective = style::pushButton | style::tabStop;
-    }
-    control.style = effective;
-    control.tabStop = (effective & style::tabStop) != 0;
-    control.multiLine = kind == ControlKind::textBox && (effective & style::editMultiLine);
-    control.wantReturn = control.multiLine && (effective & style::editWantReturn);
-    control.defaultButton =
-        kind == ControlKind::button && (effective & kButtonTypeMask) == style::defaultPushButton;
+    static_cast<ControlTraits&>(control) = controlTraits(kind, controlStyle, extendedStyle);
 
     QWidget* client = record->client;
     QWidget* widget = nullptr;
@@ -312,7 +289,7 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
     }
     widget->setGeometry(horizontalPixels(x), verticalPixels(y), horizontalPixels(width),
                         verticalPixels(height));
-    if (effective & kDisabledStyle) {
+    if (control.style & kDisabledStyle) {
         widget->setEnabled(false);
     }
     control.widget = widget;

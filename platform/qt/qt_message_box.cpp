@@ -1,5 +1,7 @@
 // Message boxes and the beep.
 
+#include <map>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,12 +19,11 @@ constexpr std::uint32_t kButtonsMask = 0xF;
 constexpr std::uint32_t kIconMask = 0xF0;
 constexpr std::uint32_t kDefaultButtonMask = 0xF00;
 
-std::vector<MessageBoxShown>& shownBoxes() {
-    static std::vector<MessageBoxShown> boxes;
-    return boxes;
+// The widget of each box in the book's log, for the driver to answer it.
+std::map<std::uint64_t, QPointer<QMessageBox>>& boxWidgets() {
+    static std::map<std::uint64_t, QPointer<QMessageBox>> widgets;
+    return widgets;
 }
-
-int beeps = 0;
 
 // The buttons of each MB_ button set, in Windows' order, with the values it returns for them.
 struct ButtonChoice {
@@ -66,11 +67,9 @@ QMessageBox::Icon iconFor(std::uint32_t icon) {
 } // namespace
 
 namespace qtkit {
-const std::vector<MessageBoxShown>& messageBoxesShown() {
-    return shownBoxes();
-}
-int beepCount() {
-    return beeps;
+QMessageBox* messageBoxWidget(std::uint64_t serial) {
+    auto found = boxWidgets().find(serial);
+    return found == boxWidgets().end() ? nullptr : found->second.data();
 }
 } // namespace qtkit
 
@@ -78,7 +77,8 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
     ensureApplication();
     std::vector<ButtonChoice> choices = buttonsFor(boxStyle & kButtonsMask);
     QMessageBox box;
-    box.setWindowTitle(caption.empty() ? QStringLiteral("Error") : fromWindows1252(caption));
+    box.setWindowTitle(caption.empty() ? fromWindows1252(kDefaultMessageBoxCaption)
+                                       : fromWindows1252(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(lineBreaksToQt(fromWindows1252(text)));
     box.setIcon(iconFor(boxStyle & kIconMask));
@@ -108,17 +108,12 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
     }
     QPointer<QWidget> activeBefore = QApplication::activeWindow();
     std::vector<DialogHandle> held = holdEveryOtherDialog(0);
-    static std::uint64_t serial = 0;
-    MessageBoxShown shown;
-    shown.box = &box;
-    shown.text = std::string(text.substr(0, text.find('\0')));
-    shown.caption = caption.empty() ? std::string("Error") : std::string(caption);
-    shown.style = boxStyle;
-    shown.serial = ++serial;
-    shownBoxes().push_back(shown);
+    std::uint64_t serial = noteMessageBoxShown(text, boxStyle, caption);
+    boxWidgets()[serial] = &box;
     int pressed = box.exec();
-    std::erase_if(shownBoxes(), [&](const MessageBoxShown& entry) { return entry.box == &box; });
-    releaseDialogs(held);
+    boxWidgets().erase(serial);
+    noteMessageBoxClosed(serial);
+    releaseDialogs(std::move(held));
     // Windows activates the window that was active before the box.
     if (activeBefore && activeBefore->isVisible()) {
         raiseWindow(activeBefore);
@@ -134,7 +129,7 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
 
 void beep() {
     ensureApplication();
-    ++beeps;
+    noteBeep();
     QApplication::beep();
 }
 

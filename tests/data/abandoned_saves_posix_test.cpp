@@ -6,19 +6,20 @@
 #include <vector>
 
 #include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "data/material_table.h"
 #include "tests/data/data_test_support.h"
+#include "tests/support/process_ids.h"
 #include "tests/support/temp_folder.h"
 
-// Process ids, owners and links as Linux has them.
+// Owners and links as Linux has them.
 
 namespace velstrom {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::endedProcessId;
 using testing::folderEntries;
 using testing::makeRecord;
 using testing::recordBytes;
@@ -27,43 +28,19 @@ using testing::writeFileBytes;
 
 using Names = std::vector<std::string>;
 
-// The id of a process that has ended.
-std::string endedProcess() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return std::to_string(child);
-}
-
-TEST(AbandonedSaves, TheStartRemovesWhatKilledSavesLeftAndNothingElse) {
+// What the sweep shared by both systems leaves (abandoned_saves_test.cpp), here for the saves
+// of processes that belong to another user.
+TEST(AbandonedSaves, TheSavesOfAnotherUsersProcessesStay) {
     TempFolder folder;
-    const std::string ended = endedProcess();
-    const std::string running = std::to_string(getpid());
+    const std::string ended = endedProcessId();
+    ASSERT_NE(ended, "");
     writeFileBytes(folder / "VELSTROM.DAT", recordBytes(makeRecord({"Zinc"})));
-    const Names removed = {
-        "VELSTROM.DAT.saving-" + ended + "-0",
-        "Velstrom.dat.saving-" + ended + "-3", // the name the save writes under
-        "VELSTROM-unsaved-2.DAT.saving-" + ended + "-0",
-    };
+    writeFileBytes(folder / ("VELSTROM.DAT.saving-" + ended + "-0"), "half a save");
     Names kept = {
-        "VELSTROM.DAT.saving-" + running + "-1", // a save that still runs
-        "VELSTROM.DAT.saving-1-0",               // a process that runs, as another user
-        "notes.txt.saving-" + ended + "-0",      // not a file of this program
-        "VELSTROM.DAT.saving-" + ended + "-0.bak",
-        "VELSTROM.DAT.saving-x-0",
-        "VELSTROM-unsaved-.DAT.saving-" + ended + "-0",
+        "VELSTROM.DAT",
+        "VELSTROM.DAT.saving-1-0", // a process that runs, as another user
     };
-    for (const std::string& name : removed) {
-        writeFileBytes(folder / name, "half a save");
-    }
-    for (const std::string& name : kept) {
-        writeFileBytes(folder / name, "half a save");
-    }
-    const std::string aFolder = "VELSTROM.DAT.saving-" + ended + "-9";
-    fs::create_directory(folder / aFolder);
-    kept.push_back(aFolder);
+    writeFileBytes(folder / "VELSTROM.DAT.saving-1-0", "half a save");
     if (geteuid() == 0) {
         if (const passwd* nobody = getpwnam("nobody")) {
             const std::string theirs = "VELSTROM-unsaved-1.DAT.saving-" + ended + "-0";
@@ -78,14 +55,14 @@ TEST(AbandonedSaves, TheStartRemovesWhatKilledSavesLeftAndNothingElse) {
 
     EXPECT_TRUE(loaded.readWhole);
     EXPECT_EQ(table.count, 1);
-    kept.push_back("VELSTROM.DAT");
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(folderEntries(folder.path()), kept);
 }
 
 TEST(AbandonedSaves, ADataFileKeptElsewhereThroughALinkIsCleanedWhereItLies) {
     TempFolder folder;
-    const std::string ended = endedProcess();
+    const std::string ended = endedProcessId();
+    ASSERT_NE(ended, "");
     fs::create_directory(folder / "store");
     writeFileBytes(folder / "store" / "materials.dat", recordBytes(makeRecord({"Zinc"})));
     writeFileBytes(folder / "store" / ("materials.dat.saving-" + ended + "-0"), "half");

@@ -34,6 +34,16 @@ inline MaterialRecord makeRecord(std::initializer_list<std::string_view> texts) 
     return record;
 }
 
+// A table holding these records in this order.
+inline MaterialTable tableOf(const std::vector<MaterialRecord>& records) {
+    MaterialTable table;
+    for (const MaterialRecord& record : records) {
+        EXPECT_TRUE(appendSlot(table));
+        storeSlot(table, table.currentIndex, record);
+    }
+    return table;
+}
+
 inline std::vector<MaterialRecord> slotsOf(const MaterialTable& table) {
     std::vector<MaterialRecord> records;
     for (int i = 1; i <= table.count; ++i) {

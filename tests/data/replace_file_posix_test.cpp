@@ -6,15 +6,13 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/file_access.h"
 #include "tests/data/child_process_posix.h"
 #include "tests/data/data_test_support.h"
 #include "tests/support/temp_folder.h"
 
-// Process ids, resource limits and the system's texts as Linux has them.
+// Resource limits and the system's texts as Linux has them.
 
 namespace velstrom {
 namespace {
@@ -26,26 +24,6 @@ using testing::TempFolder;
 using testing::writeFileBytes;
 
 using Names = std::vector<std::string>;
-
-TEST(ReplaceFile, RemovesWhatAKilledSaveLeftButNotWhatARunningOneWrites) {
-    TempFolder folder;
-    // A process that has ended, and one that runs: this test's own.
-    const pid_t ended = fork();
-    if (ended == 0) {
-        _exit(0);
-    }
-    waitpid(ended, nullptr, 0);
-    const std::string stale = "out.dat.saving-" + std::to_string(ended) + "-0";
-    const std::string running = "out.dat.saving-" + std::to_string(getpid()) + "-7";
-    writeFileBytes(folder / stale, "half");
-    writeFileBytes(folder / running, "half");
-    writeFileBytes(folder / "other.dat.saving-1-0", "not ours");
-    const std::string text = "new";
-    const ByteRange piece{text.data(), text.size()};
-    FileError error;
-    ASSERT_TRUE(replaceFileAtomically("out.dat", {&piece, 1}, error)) << error.reason;
-    EXPECT_EQ(folderEntries(folder.path()), (Names{"other.dat.saving-1-0", "out.dat", running}));
-}
 
 TEST(ReplaceFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     TempFolder folder;

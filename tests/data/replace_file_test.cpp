@@ -6,17 +6,37 @@
 
 #include "platform/file_access.h"
 #include "tests/data/data_test_support.h"
+#include "tests/support/process_ids.h"
 #include "tests/support/temp_folder.h"
 
 namespace velstrom {
 namespace {
 
+using testing::endedProcessId;
 using testing::folderEntries;
 using testing::readFileBytes;
 using testing::TempFolder;
+using testing::thisProcessId;
 using testing::writeFileBytes;
 
 using Names = std::vector<std::string>;
+
+TEST(ReplaceFile, RemovesWhatAKilledSaveLeftButNotWhatARunningOneWrites) {
+    TempFolder folder;
+    // A process that has ended, and one that runs: this test's own.
+    const std::string ended = endedProcessId();
+    ASSERT_NE(ended, "");
+    const std::string stale = "out.dat.saving-" + ended + "-0";
+    const std::string running = "out.dat.saving-" + thisProcessId() + "-7";
+    writeFileBytes(folder / stale, "half");
+    writeFileBytes(folder / running, "half");
+    writeFileBytes(folder / "other.dat.saving-1-0", "not ours");
+    const std::string text = "new";
+    const ByteRange piece{text.data(), text.size()};
+    FileError error;
+    ASSERT_TRUE(replaceFileAtomically("out.dat", {&piece, 1}, error)) << error.reason;
+    EXPECT_EQ(folderEntries(folder.path()), (Names{"other.dat.saving-1-0", "out.dat", running}));
+}
 
 TEST(ReplaceFile, WritesEveryPieceInOrderAcrossManyBatches) {
     TempFolder folder;

@@ -7,17 +7,15 @@
 
 #include "platform/file_access.h"
 #include "tests/data/data_test_support.h"
-#include "tests/support/ended_process_win32.h"
 #include "tests/support/other_opener.h"
 #include "tests/support/temp_folder.h"
 
-// Process ids, sharing, attributes and the system's texts as Windows has them. (windows.h
+// Sharing, attributes and the system's texts as Windows has them. (windows.h
 // makes ReplaceFile a macro, hence the suite's name.)
 
 namespace velstrom {
 namespace {
 
-using testing::endedProcessId;
 using testing::folderEntries;
 using testing::OtherOpener;
 using testing::readFileBytes;
@@ -26,24 +24,6 @@ using testing::writeFileBytes;
 
 using Names = std::vector<std::string>;
 
-TEST(ReplaceFileOnWindows, RemovesWhatAKilledSaveLeftButNotWhatARunningOneWrites) {
-    TempFolder folder;
-    const DWORD ended = endedProcessId();
-    ASSERT_NE(ended, 0u);
-    const std::string stale = "out.dat.saving-" + std::to_string(ended) + "-0";
-    const std::string running = "out.dat.saving-" + std::to_string(GetCurrentProcessId()) + "-7";
-    writeFileBytes(folder / stale, "half");
-    writeFileBytes(folder / running, "half");
-    writeFileBytes(folder / "other.dat.saving-1-0", "not ours");
-    const std::string text = "new";
-    const ByteRange piece{text.data(), text.size()};
-    FileError error;
-    ASSERT_TRUE(replaceFileAtomically("out.dat", {&piece, 1}, error)) << error.reason;
-    EXPECT_EQ(folderEntries(folder.path()), (Names{"other.dat.saving-1-0", "out.dat", running}));
-}
-
-// Windows renames nothing over a file that is open; the reason given is that it is in use, not
-// the "access denied" that the rename reports.
 TEST(ReplaceFileOnWindows, AFileHeldOpenByAnotherIsNotReplaced) {
     TempFolder folder;
     writeFileBytes(folder / "out.dat", "theirs");

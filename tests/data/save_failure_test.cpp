@@ -32,6 +32,34 @@ using testing::writeFileBytes;
 
 using Names = std::vector<std::string>;
 
+// The change time the system gave the file (-1 if it cannot be read).
+std::int64_t changeTimeOf(const fs::path& file) {
+    FileError error;
+    OpenFile open = openUnshared(file.string(), error);
+    const std::int64_t time = fileStamp(open, error).changeTime;
+    const bool read = error.reason.empty();
+    closeFile(open);
+    return read ? time : -1;
+}
+
+// Waits until a change made now gets a later change time than the file's: the system stamps
+// changes with a clock of a few milliseconds' grain.
+void waitForTheChangeClockToPass(const fs::path& file) {
+    const fs::path probe = file.parent_path() / "change-clock.probe";
+    const std::int64_t before = changeTimeOf(file);
+    ASSERT_NE(before, -1);
+    for (;;) {
+        writeFileBytes(probe, "now");
+        const std::int64_t now = changeTimeOf(probe);
+        ASSERT_NE(now, -1);
+        if (now > before) {
+            break;
+        }
+        std::this_thread::yield();
+    }
+    fs::remove(probe);
+}
+
 TEST(SaveFailure, AReadOnlyFileIsNeverReplacedAndTheChangesGoBesideIt) {
     TempFolder folder;
     const std::string old = recordsNamed({"Zinc", "Iron"});
@@ -132,9 +160,8 @@ TEST(SaveFailure, AFileChangedByAnotherProgramSinceTheLoadIsNotOverwritten) {
         {"rewritten in place, the time set back",
          [](const fs::path& file) {
              const auto time = fs::last_write_time(file);
-             // The system stamps changes with a clock of a few milliseconds' grain: let it
-             // move on from the load's change time.
-             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             // The change must be told from the load's state by its change time alone.
+             waitForTheChangeClockToPass(file);
              std::FILE* inPlace = std::fopen(file.string().c_str(), "r+b");
              const std::string lead = recordsNamed({"Lead"});
              std::fwrite(lead.data(), 1, lead.size(), inPlace);

@@ -21,15 +21,7 @@ using testing::craftedOrder;
 using testing::craftedRanks;
 using testing::referenceComparisons;
 using testing::runInChild;
-
-MaterialTable tableOf(const std::vector<MaterialRecord>& records) {
-    MaterialTable table;
-    for (const MaterialRecord& record : records) {
-        EXPECT_TRUE(appendSlot(table));
-        storeSlot(table, table.currentIndex, record);
-    }
-    return table;
-}
+using testing::tableOf;
 
 // The specified steps take n squared comparisons on an order built against them; the sort
 // finishes such a range in n log n instead. 50,000 records would take the quicksort 1.25e9

@@ -19,15 +19,7 @@ using testing::makeRecord;
 using testing::recordBytes;
 using testing::referenceSorted;
 using testing::slotsOf;
-
-MaterialTable tableOf(const std::vector<MaterialRecord>& records) {
-    MaterialTable table;
-    for (const MaterialRecord& record : records) {
-        EXPECT_TRUE(appendSlot(table));
-        storeSlot(table, table.currentIndex, record);
-    }
-    return table;
-}
+using testing::tableOf;
 
 std::vector<MaterialRecord> inOrder(const MaterialTable& table) {
     std::vector<MaterialRecord> records;

@@ -62,7 +62,7 @@ mkdir "$home"
   "${command[@]}") >"$work/app.log" 2>&1 &
 app_pid=$!
 started_pids+=("$app_pid")
-main_window=$(window_of "$app_pid" "Velstrom - Korvathen") || fail "the main window did not appear"
+main_window=$(x_wait_for_window "$app_pid" "Velstrom - Korvathen") || fail "the main window did not appear"
 [ "$(readlink "/proc/$app_pid/exe")" = /usr/lib/velstrom/velstrom ] ||
   fail "the menu entry started $(readlink "/proc/$app_pid/exe")"
 [ "$(readlink "/proc/$app_pid/cwd")" = "$home/Velstrom" ] ||
@@ -71,7 +71,7 @@ cmp /usr/share/velstrom/VELSTROM.DAT "$home/Velstrom/VELSTROM.DAT" ||
   fail "the new home did not get the sample materials"
 echo "started '$exec_line' from the menu entry: window $main_window, sample materials in ~/Velstrom"
 press_in "$main_window" Escape
-ended "$app_pid" || fail "the program did not end after Esc"
+x_wait_for_end "$app_pid" || fail "the program did not end after Esc"
 wait "$app_pid" || fail "the program ended with an error"
 
 apt purge -y -qq velstrom >"$work/apt-purge.log" 2>&1 || fail "apt-get purge velstrom failed"

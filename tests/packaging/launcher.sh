@@ -27,7 +27,7 @@ launch() {
   env -i "${session[@]}" "$@" "$prefix/bin/velstrom" >>"$work/app.log" 2>&1 &
   app_pid=$!
   started_pids+=("$app_pid")
-  main_window=$(window_of "$app_pid" "Velstrom - Korvathen") || fail "the main window did not appear"
+  main_window=$(x_wait_for_window "$app_pid" "Velstrom - Korvathen") || fail "the main window did not appear"
   [ "$(readlink "/proc/$app_pid/exe")" = "$(readlink -f "$prefix/lib/velstrom/velstrom")" ] ||
     fail "the launcher started $(readlink "/proc/$app_pid/exe")"
 }
@@ -38,7 +38,7 @@ works_in_and_closes() {
   [ "$(readlink "/proc/$app_pid/cwd")" = "$(cd "$folder" && pwd -P)" ] ||
     fail "the program works in $(readlink "/proc/$app_pid/cwd"), not $folder"
   press_in "$main_window" Escape
-  ended "$app_pid" || fail "the program did not end after Esc"
+  x_wait_for_end "$app_pid" || fail "the program did not end after Esc"
   wait "$app_pid" || fail "the program ended with an error"
 }
 
@@ -64,8 +64,8 @@ started_pids+=($viewer_pid)
   fail "the viewer was started as: $(tr '\0' ' ' <"/proc/$viewer_pid/cmdline")"
 [ "$(readlink "/proc/$viewer_pid/cwd")" = "$(cd "$home/Velstrom" && pwd -P)" ] ||
   fail "the viewer works in $(readlink "/proc/$viewer_pid/cwd")"
-press_in "$(window_of "$viewer_pid" "Velstrom Help")" Escape
-ended "$viewer_pid" || fail "the viewer did not close on Esc"
+press_in "$(x_wait_for_window "$viewer_pid" "Velstrom Help")" Escape
+x_wait_for_end "$viewer_pid" || fail "the viewer did not close on Esc"
 works_in_and_closes "$home/Velstrom"
 cmp "$sample" "$home/Velstrom/VELSTROM.DAT" || fail "the unchanged sample data was rewritten"
 echo "new user: ~/Velstrom made with the sample materials; Help > Help started the installed viewer"

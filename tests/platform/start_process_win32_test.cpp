@@ -5,11 +5,12 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include "platform/dialog_toolkit.h"
 #include "tests/support/temp_folder.h"
@@ -43,6 +44,25 @@ void waitForExit(std::int64_t pid) {
     ASSERT_NE(process, nullptr);
     EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
     CloseHandle(process);
+}
+
+// Waits until every process that this one started and that still runs has ended: one started
+// by mistake would write its record before it ends.
+void waitForChildrenToEnd() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == GetCurrentProcessId()) {
+            if (HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
+                EXPECT_EQ(WaitForSingleObject(child, 10000), WAIT_OBJECT_0);
+                CloseHandle(child);
+            }
+        }
+    }
+    CloseHandle(snapshot);
 }
 
 std::filesystem::path ownFolder() {
@@ -84,7 +104,7 @@ TEST(StartProcess, WhatCannotBeStartedGivesZeroAndStartsNothing) {
         EXPECT_EQ(startProcess(line, 1), 0) << line;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    waitForChildrenToEnd();
     EXPECT_FALSE(std::filesystem::exists(folder / "stand-in-calls.txt"));
 }
 

@@ -7,6 +7,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 viewer=$(realpath "$2")
+. "$(dirname "$0")/../support/x_server.sh"
 
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null; then
@@ -16,7 +17,6 @@ for tool in Xvfb xdotool; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 viewer_pids=()
 cleanup() {
@@ -24,7 +24,7 @@ cleanup() {
     kill "$pid" 2>/dev/null || true
   done
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  x_server_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,15 +36,6 @@ fail() {
     cat "$log" >&2
   done
   exit 1
-}
-
-# Waits up to 10 s for the process to end; true if it did.
-ended() {
-  for _ in $(seq 100); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 # The process ids behind the windows titled "Velstrom Help" that are on the screen, one per line.
@@ -79,31 +70,17 @@ focus_window() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
 }
 
-# Presses Esc in the viewer's window and checks that the viewer ends cleanly. The search needs
-# --all: by default xdotool matches the pid OR the name, and would hand over the window of
-# whichever viewer comes first.
+# Presses Esc in the viewer's window and checks that the viewer ends cleanly: this viewer's
+# window, not whichever viewer's comes first.
 close_viewer_with_esc() {
   local pid=$1 window
-  window=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Velstrom Help$' | head -n1)
-  [ -n "$window" ] || fail "the viewer $pid has no window"
+  window=$(x_wait_for_window "$pid" 'Velstrom Help') || fail "the viewer $pid has no window"
   focus_window "$window"
   xdotool key Escape
-  ended "$pid" || fail "the viewer $pid did not close on Esc"
+  x_wait_for_end "$pid" || fail "the viewer $pid did not close on Esc"
 }
 
-exec 3>"$work/display"
-# -noreset: without it the server resets each time its last client leaves, such as one xdotool
-# call while the program is still starting, and a program that connects just then is turned
-# away ("could not connect to display").
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "the virtual X server did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+x_server_start "$work/xvfb.log" || fail "the virtual X server did not start"
 unset QT_QPA_PLATFORM
 
 # 1. The viewer on its own, asked for a file that is nowhere: it opens its window all the same
@@ -123,8 +100,7 @@ echo "viewer alone: window up for a missing file, closed with Esc"
 mkdir "$work/folder"
 (cd "$work/folder" && exec "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velstrom - Korvathen$' | head -n1) ||
-  fail "the main window did not appear"
+main=$(x_wait_for_window "$app_pid" 'Velstrom - Korvathen') || fail "the main window did not appear"
 echo "main window $main is up"
 
 choose_help() {
@@ -158,7 +134,7 @@ echo "Help > Help again started a second viewer"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended while the viewers were starting"
 focus_window "$main"
 xdotool key Escape
-ended "$app_pid" || fail "the program did not end after Esc while viewers were open"
+x_wait_for_end "$app_pid" || fail "the program did not end after Esc while viewers were open"
 wait "$app_pid" || fail "the program ended with an error"
 app_pid=""
 for pid in $both; do

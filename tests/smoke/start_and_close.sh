@@ -3,13 +3,13 @@
 # closes it with Esc, and checks that the unchanged data file is byte for byte as it was.
 set -euo pipefail
 program=$1
+. "$(dirname "$0")/../support/x_server.sh"
 
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  x_server_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -22,38 +22,21 @@ trap cleanup EXIT
 } >"$work/VELSTROM.DAT"
 cp "$work/VELSTROM.DAT" "$work/before.dat"
 
-exec 3>"$work/display"
-# -noreset: without it the server resets each time its last client leaves, such as one xdotool
-# call while the program is still starting, and a program that connects just then is turned
-# away ("could not connect to display").
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "FAIL: the virtual X server did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+x_server_start "$work/xvfb.log"
 unset QT_QPA_PLATFORM
 
 (cd "$work" && exec "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 
-# Only a mapped window can take the focus; the title is there from the moment it is made.
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velstrom - Korvathen$' |
-  head -n1) || { echo "FAIL: the main window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
+window=$(x_wait_for_window "$app_pid" 'Velstrom - Korvathen') ||
+  { echo "FAIL: the main window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
 echo "main window $window is up"
 # The key goes to whatever has the focus: one sent to the window by id fails on its release
 # when the press has already closed that window.
 xdotool windowfocus --sync "$window"
 xdotool key Escape
 
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
+if ! x_wait_for_end "$app_pid"; then
   echo "FAIL: the program did not end after Esc" >&2
   cat "$work/app.log" >&2
   exit 1

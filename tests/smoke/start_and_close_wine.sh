@@ -12,13 +12,13 @@ run_under_wine=$(realpath "$1")
 program=$(realpath "$2")
 screenshot=${3:+$(realpath "$3")}
 data=${4:+$(realpath "$4")}
+. "$(dirname "$0")/../support/x_server.sh"
 
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  x_server_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,35 +35,20 @@ else
 fi
 cp "$work/VELSTROM.DAT" "$work/before.dat"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
+x_server_start "$work/xvfb.log" 1024x768x24
 
 (cd "$work" && exec "$run_under_wine" "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 
-# Asked again and again rather than with --sync: while Wine starts, windows come and go, and a
-# search that meets one just gone ends with BadWindow instead of going on.
-window=""
-for _ in $(seq 600); do
-  window=$(xdotool search --name '^Velstrom - Korvathen$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
+# The window belongs to one of Wine's processes, not to the runner started here.
+if ! window=$(x_wait_for_window "" 'Velstrom - Korvathen' 60); then
   echo "FAIL: no window \"Velstrom - Korvathen\" appeared" >&2
   cat "$work/app.log" >&2
   exit 1
 fi
 echo "main window $window is up"
-# The window is drawn once it has been mapped and painted.
-sleep 1
 if [ -n "$screenshot" ]; then
+  x_wait_for_painted "$window" || { echo "FAIL: the main window was never painted" >&2; exit 1; }
   import -window root -crop "$(xdotool getwindowgeometry "$window" |
     awk '/Position/ {split($2, p, ","); x=p[1]; y=p[2]} /Geometry/ {g=$2} END {print g "+" x "+" y}')" \
     "$screenshot"
@@ -74,11 +59,7 @@ xdotool windowfocus --sync "$window"
 # shellcheck disable=SC2086 # one key per word
 xdotool key --delay 300 ${VELSTROM_SMOKE_KEYS:-Escape}
 
-for _ in $(seq 300); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
+if ! x_wait_for_end "$app_pid" 30; then
   echo "FAIL: the program did not end after ${VELSTROM_SMOKE_KEYS:-Escape}" >&2
   cat "$work/app.log" >&2
   exit 1

@@ -3,7 +3,6 @@
 
 #include "tests/support/ui_driver.h"
 
-#include <deque>
 #include <iterator>
 #include <memory>
 
@@ -28,6 +27,7 @@
 
 #include "platform/qt/qt_dialog_registry.h"
 #include "platform/qt/qt_text_codec.h"
+#include "tests/support/answer_queue.h"
 
 namespace velstrom::testing {
 
@@ -127,179 +127,6 @@ Colour fromQColor(const QColor& colour) {
     return rgb(colour.red(), colour.green(), colour.blue());
 }
 
-// Answers wait in line: the first one set takes the first window that appears, the next one
-// the window after that.
-struct Answer {
-    bool forMessageBox = false;
-    std::function<void(DialogHandle)> modalAnswer;
-    MessageBoxSeen* seen = nullptr;
-    int pressed = 0; // a message box's button by its result; 0 for OK or the default one
-    std::function<void()> beforePress;
-    std::uint64_t afterSerial = 0;
-    int timeoutMs = 0;
-    QElapsedTimer clock;
-    QTimer* timer = nullptr;
-    bool ran = false;
-    bool gaveUp = false;
-};
-
-std::deque<std::shared_ptr<Answer>>& queueFor(bool messageBoxes) {
-    static std::deque<std::shared_ptr<Answer>> modal;
-    static std::deque<std::shared_ptr<Answer>> boxes;
-    return messageBoxes ? boxes : modal;
-}
-
-std::vector<std::shared_ptr<Answer>>& everyAnswer() {
-    static std::vector<std::shared_ptr<Answer>> answers;
-    return answers;
-}
-
-std::uint64_t& lastTakenSerial(bool messageBoxes) {
-    static std::uint64_t modal = 0;
-    static std::uint64_t boxes = 0;
-    return messageBoxes ? boxes : modal;
-}
-
-std::uint64_t newestModalSerial() {
-    DialogRecord* record = findDialogRecord(innermostModalDialog());
-    return record ? record->modalSerial : 0;
-}
-
-std::uint64_t newestMessageBoxSerial() {
-    const auto& boxes = messageBoxesShown();
-    return boxes.empty() ? 0 : boxes.back().serial;
-}
-
-void finish(const std::shared_ptr<Answer>& answer) {
-    if (answer->timer) {
-        answer->timer->stop();
-        answer->timer->deleteLater();
-        answer->timer = nullptr;
-    }
-    auto& queue = queueFor(answer->forMessageBox);
-    std::erase(queue, answer);
-}
-
-// A script that failed may have stopped before closing its windows, and the test would then
-// wait for good: once a test has failed, the script's end also ends every window.
-void endEverythingAfterFailure() {
-    if (!::testing::Test::HasFailure()) {
-        return;
-    }
-    for (QWidget* box : QApplication::topLevelWidgets()) {
-        if (auto* message = qobject_cast<QMessageBox*>(box); message && message->isVisible()) {
-            message->done(QMessageBox::Ok);
-        }
-    }
-    std::vector<DialogHandle> dialogs = allDialogs();
-    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
-        endDialog(*it, 0);
-    }
-}
-
-void answerMessageBox(Answer& answer, const MessageBoxShown& shown) {
-    if (answer.seen) {
-        answer.seen->text = shown.text;
-        answer.seen->caption = shown.caption;
-        answer.seen->style = shown.style;
-        answer.seen->staysOnTop = shown.box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        answer.seen->dialogsTakingInput.clear();
-        for (DialogHandle dialog : allDialogs()) {
-            QWidget* window = windowOf(dialog);
-            if (window && window->isVisible() && acceptsInput(window)) {
-                answer.seen->dialogsTakingInput.push_back(dialog);
-            }
-        }
-        answer.seen->nativeWindow = static_cast<std::uint64_t>(shown.box->winId());
-    }
-    if (answer.beforePress) {
-        answer.beforePress();
-    }
-    if (!shown.box) {
-        return;
-    }
-    QAbstractButton* ok = nullptr;
-    if (answer.pressed != 0) {
-        // Win32's button results, as messageBox returns them.
-        constexpr QMessageBox::StandardButton kByResult[] = {
-            QMessageBox::NoButton, QMessageBox::Ok,     QMessageBox::Cancel, QMessageBox::Abort,
-            QMessageBox::Retry,    QMessageBox::Ignore, QMessageBox::Yes,    QMessageBox::No};
-        if (answer.pressed > 0 && answer.pressed < static_cast<int>(std::size(kByResult))) {
-            ok = shown.box->button(kByResult[answer.pressed]);
-        }
-        if (!ok) {
-            ADD_FAILURE() << "the message box has no button for result " << answer.pressed;
-            return;
-        }
-    } else {
-        ok = shown.box->button(QMessageBox::Ok);
-        if (!ok) {
-            ok = shown.box->defaultButton();
-        }
-    }
-    if (ok) {
-        clickAt(ok, ok->rect().center());
-    }
-}
-
-void poll(const std::shared_ptr<Answer>& answer) {
-    auto& queue = queueFor(answer->forMessageBox);
-    if (answer->clock.elapsed() > answer->timeoutMs) {
-        answer->gaveUp = true;
-        finish(answer);
-        ADD_FAILURE() << (answer->forMessageBox ? "no message box" : "no modal dialog")
-                      << " appeared within " << answer->timeoutMs << " ms";
-        return;
-    }
-    if (queue.empty() || queue.front() != answer) {
-        return;
-    }
-    std::uint64_t threshold = std::max(answer->afterSerial, lastTakenSerial(answer->forMessageBox));
-    if (answer->forMessageBox) {
-        const auto& boxes = messageBoxesShown();
-        if (boxes.empty() || boxes.back().serial <= threshold || !boxes.back().box ||
-            !boxes.back().box->isVisible()) {
-            return;
-        }
-        MessageBoxShown shown = boxes.back();
-        lastTakenSerial(true) = shown.serial;
-        answer->ran = true;
-        finish(answer);
-        answerMessageBox(*answer, shown);
-        return;
-    }
-    DialogHandle dialog = innermostModalDialog();
-    DialogRecord* record = findDialogRecord(dialog);
-    if (!record || record->modalSerial <= threshold || !record->window ||
-        !record->window->isVisible()) {
-        return;
-    }
-    lastTakenSerial(false) = record->modalSerial;
-    answer->ran = true;
-    finish(answer);
-    answer->modalAnswer(dialog);
-    endEverythingAfterFailure();
-}
-
-void queueAnswer(std::shared_ptr<Answer> answer) {
-    ensureApplication();
-    answer->afterSerial = answer->forMessageBox ? newestMessageBoxSerial() : newestModalSerial();
-    answer->clock.start();
-    // One timer per answer: Qt never fires a timer again while its own handler runs, and an
-    // answer may open the next modal window from inside its handler.
-    answer->timer = new QTimer(QCoreApplication::instance());
-    answer->timer->setInterval(kPollMilliseconds);
-    std::weak_ptr<Answer> weak = answer;
-    QObject::connect(answer->timer, &QTimer::timeout, answer->timer, [weak] {
-        if (auto strong = weak.lock()) {
-            poll(strong);
-        }
-    });
-    queueFor(answer->forMessageBox).push_back(answer);
-    everyAnswer().push_back(answer);
-    answer->timer->start();
-}
-
 Qt::Key qtKey(Key key, Qt::KeyboardModifiers& modifiers) {
     modifiers = Qt::NoModifier;
     switch (key) {
@@ -343,7 +170,7 @@ void runInEventLoop(std::function<void()> script) {
     ensureApplication();
     QTimer::singleShot(0, QCoreApplication::instance(), [script = std::move(script)] {
         script();
-        endEverythingAfterFailure();
+        answer_screen::endEverythingAfterFailure();
     });
 }
 
@@ -708,45 +535,114 @@ bool runsOnWindows() {
 }
 
 int beepCount() {
-    return qtkit::beepCount();
+    return velstrom::beepCount();
 }
 
-void whenModalDialogAppears(std::function<void(DialogHandle)> answer, int timeoutMs) {
-    auto entry = std::make_shared<Answer>();
-    entry->modalAnswer = std::move(answer);
-    entry->timeoutMs = timeoutMs;
-    queueAnswer(entry);
+namespace answer_screen {
+
+void prepare() {
+    ensureApplication();
 }
 
-void whenMessageBoxAppears(MessageBoxSeen* seen, int timeoutMs) {
-    auto entry = std::make_shared<Answer>();
-    entry->forMessageBox = true;
-    entry->seen = seen;
-    entry->timeoutMs = timeoutMs;
-    queueAnswer(entry);
+std::uint64_t newestModalSerial() {
+    DialogRecord* record = findDialogRecord(innermostModalDialog());
+    return record ? record->modalSerial : 0;
 }
 
-void answerNextMessageBox(MessageBoxSeen* seen, int pressed, std::function<void()> first,
-                          int timeoutMs) {
-    auto entry = std::make_shared<Answer>();
-    entry->forMessageBox = true;
-    entry->seen = seen;
-    entry->pressed = pressed;
-    entry->beforePress = std::move(first);
-    entry->timeoutMs = timeoutMs;
-    queueAnswer(entry);
+DialogHandle visibleModalDialog(std::uint64_t* serial) {
+    DialogHandle dialog = innermostModalDialog();
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || !record->window || !record->window->isVisible()) {
+        return 0;
+    }
+    *serial = record->modalSerial;
+    return dialog;
 }
 
-bool allAnswersRan() {
-    bool all = true;
-    for (const std::shared_ptr<Answer>& answer : everyAnswer()) {
-        if (!answer->ran) {
-            all = false;
-            finish(answer);
+bool messageBoxVisible(const MessageBoxShown& box) {
+    QMessageBox* widget = messageBoxWidget(box.serial);
+    return widget && widget->isVisible();
+}
+
+void answerMessageBox(Answer& answer, const MessageBoxShown& shown) {
+    QPointer<QMessageBox> box = messageBoxWidget(shown.serial);
+    if (answer.seen) {
+        answer.seen->text = shown.text;
+        answer.seen->caption = shown.caption;
+        answer.seen->style = shown.style;
+        answer.seen->staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        answer.seen->dialogsTakingInput.clear();
+        for (DialogHandle dialog : allDialogs()) {
+            QWidget* window = windowOf(dialog);
+            if (window && window->isVisible() && acceptsInput(window)) {
+                answer.seen->dialogsTakingInput.push_back(dialog);
+            }
+        }
+        answer.seen->nativeWindow = static_cast<std::uint64_t>(box->winId());
+    }
+    if (answer.beforePress) {
+        answer.beforePress();
+    }
+    if (!box) {
+        return;
+    }
+    QAbstractButton* ok = nullptr;
+    if (answer.pressed != 0) {
+        // Win32's button results, as messageBox returns them.
+        constexpr QMessageBox::StandardButton kByResult[] = {
+            QMessageBox::NoButton, QMessageBox::Ok,     QMessageBox::Cancel, QMessageBox::Abort,
+            QMessageBox::Retry,    QMessageBox::Ignore, QMessageBox::Yes,    QMessageBox::No};
+        if (answer.pressed > 0 && answer.pressed < static_cast<int>(std::size(kByResult))) {
+            ok = box->button(kByResult[answer.pressed]);
+        }
+        if (!ok) {
+            ADD_FAILURE() << "the message box has no button for result " << answer.pressed;
+            return;
+        }
+    } else {
+        ok = box->button(QMessageBox::Ok);
+        if (!ok) {
+            ok = box->defaultButton();
         }
     }
-    everyAnswer().clear();
-    return all;
+    if (ok) {
+        clickAt(ok, ok->rect().center());
+    }
 }
+
+void endEverythingAfterFailure() {
+    if (!::testing::Test::HasFailure()) {
+        return;
+    }
+    for (QWidget* box : QApplication::topLevelWidgets()) {
+        if (auto* message = qobject_cast<QMessageBox*>(box); message && message->isVisible()) {
+            message->done(QMessageBox::Ok);
+        }
+    }
+    std::vector<DialogHandle> dialogs = allDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        endDialog(*it, 0);
+    }
+}
+
+void startPolling(const std::shared_ptr<Answer>& answer) {
+    // Qt never fires a timer again while its own handler runs, and an answer may open the next
+    // modal window from inside its handler: each answer has a timer of its own.
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(kPollMilliseconds);
+    std::weak_ptr<Answer> weak = answer;
+    QObject::connect(timer, &QTimer::timeout, timer, [weak] {
+        if (auto strong = weak.lock()) {
+            pollAnswer(strong);
+        }
+    });
+    answer->stopPolling = [timer] {
+        timer->stop();
+        timer->deleteLater();
+    };
+    timer->start();
+}
+
+} // namespace answer_screen
 
 } // namespace velstrom::testing

@@ -5,13 +5,13 @@
 
 #include "tests/support/ui_driver.h"
 
-#include <deque>
 #include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "platform/win32/toolkit/win32_dialog_registry.h"
+#include "tests/support/answer_queue.h"
 
 namespace velstrom::testing {
 
@@ -137,11 +137,11 @@ void clickInClient(HWND window, POINT local) {
 }
 
 DialogRecord* livingDialog(DialogHandle dialog) {
-    return findDialogRecord(dialog);
+    return findLivingDialog(dialog);
 }
 
 HWND controlWindow(DialogHandle dialog, int id) {
-    ControlRecord* control = findControl(dialog, id);
+    ControlRecord* control = findLivingControl(dialog, id);
     return control ? control->window : nullptr;
 }
 
@@ -166,7 +166,7 @@ bool bringToFront(DialogHandle dialog) {
 // Focus the text box with a click at the end of its text, and put the caret after the text, as
 // a user does before adding to it.
 bool focusForTyping(DialogHandle dialog, int id) {
-    ControlRecord* control = findControl(dialog, id);
+    ControlRecord* control = findLivingControl(dialog, id);
     if (!control) {
         ADD_FAILURE() << "no control " << id << " in dialog " << dialog;
         return false;
@@ -230,7 +230,7 @@ std::string className(HWND window) {
 }
 
 BOOL CALLBACK collectMessageBox(HWND window, LPARAM list) {
-    if (IsWindowVisible(window) && !findDialogRecord(window) && className(window) == "#32770") {
+    if (IsWindowVisible(window) && !findLivingDialog(window) && className(window) == "#32770") {
         reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
     }
     return TRUE;
@@ -253,33 +253,6 @@ HWND messageBoxWindow(const MessageBoxShown& shown) {
     return nullptr;
 }
 
-// Answers wait in line: the first one set takes the first window that appears, the next one
-// the window after that.
-struct Answer {
-    bool forMessageBox = false;
-    std::function<void(DialogHandle)> modalAnswer;
-    MessageBoxSeen* seen = nullptr;
-    int pressed = 0; // a message box's button by its result; 0 for OK or the default one
-    std::function<void()> beforePress;
-    std::uint64_t afterSerial = 0;
-    DWORD timeoutMs = 0;
-    DWORD started = 0;
-    UINT_PTR timer = 0;
-    bool sawIt = false; // seen on screen once: answered at the next poll
-    bool ran = false;
-};
-
-std::deque<std::shared_ptr<Answer>>& queueFor(bool messageBoxes) {
-    static std::deque<std::shared_ptr<Answer>> modal;
-    static std::deque<std::shared_ptr<Answer>> boxes;
-    return messageBoxes ? boxes : modal;
-}
-
-std::vector<std::shared_ptr<Answer>>& everyAnswer() {
-    static std::vector<std::shared_ptr<Answer>> answers;
-    return answers;
-}
-
 std::map<UINT_PTR, std::weak_ptr<Answer>>& answerTimers() {
     static std::map<UINT_PTR, std::weak_ptr<Answer>> timers;
     return timers;
@@ -290,140 +263,6 @@ std::map<UINT_PTR, std::function<void()>>& scriptTimers() {
     return timers;
 }
 
-std::uint64_t& lastTakenSerial(bool messageBoxes) {
-    static std::uint64_t modal = 0;
-    static std::uint64_t boxes = 0;
-    return messageBoxes ? boxes : modal;
-}
-
-std::uint64_t newestModalSerial() {
-    DialogRecord* record = findDialogRecord(innermostModalDialog());
-    return record ? record->modalSerial : 0;
-}
-
-std::uint64_t newestMessageBoxSerial() {
-    const auto& boxes = messageBoxesShown();
-    return boxes.empty() ? 0 : boxes.back().serial;
-}
-
-void finish(const std::shared_ptr<Answer>& answer) {
-    if (answer->timer) {
-        KillTimer(nullptr, answer->timer);
-        answerTimers().erase(answer->timer);
-        answer->timer = 0;
-    }
-    std::erase(queueFor(answer->forMessageBox), answer);
-}
-
-// A script that failed may have stopped before closing its windows, and the test would then
-// wait for good: once a test has failed, the script's end also ends every window.
-void endEverythingAfterFailure() {
-    if (!::testing::Test::HasFailure()) {
-        return;
-    }
-    for (HWND box : messageBoxWindows()) {
-        EndDialog(box, IDOK);
-    }
-    std::vector<DialogHandle> dialogs = allDialogs();
-    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
-        endDialog(*it, 0);
-    }
-}
-
-void answerMessageBox(Answer& answer, const MessageBoxShown& shown, HWND box) {
-    if (answer.seen) {
-        answer.seen->text = shown.text;
-        answer.seen->caption = shown.caption;
-        answer.seen->style = shown.style;
-        answer.seen->staysOnTop = (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-        answer.seen->nativeWindow = reinterpret_cast<std::uintptr_t>(box);
-        answer.seen->dialogsTakingInput.clear();
-        for (DialogHandle dialog : allDialogs()) {
-            HWND window = toWindow(dialog);
-            if (IsWindowVisible(window) && IsWindowEnabled(window)) {
-                answer.seen->dialogsTakingInput.push_back(dialog);
-            }
-        }
-    }
-    if (answer.beforePress) {
-        answer.beforePress();
-    }
-    if (answer.pressed != 0) {
-        // A message box's buttons carry the ids that MessageBoxA returns for them.
-        HWND button = GetDlgItem(box, answer.pressed);
-        if (!button) {
-            ADD_FAILURE() << "the message box has no button for result " << answer.pressed;
-            EndDialog(box, IDCANCEL);
-            return;
-        }
-        RECT rect;
-        GetClientRect(button, &rect);
-        clickInClient(button, {rect.right / 2, rect.bottom / 2});
-        return;
-    }
-    HWND button = GetDlgItem(box, IDOK);
-    if (!button) {
-        LRESULT defaultId = SendMessageA(box, DM_GETDEFID, 0, 0);
-        if (HIWORD(defaultId) == DC_HASDEFID) {
-            button = GetDlgItem(box, LOWORD(defaultId));
-        }
-    }
-    if (!button) {
-        ADD_FAILURE() << "the message box has no button to press";
-        EndDialog(box, IDCANCEL);
-        return;
-    }
-    RECT rect;
-    GetClientRect(button, &rect);
-    clickInClient(button, {rect.right / 2, rect.bottom / 2});
-}
-
-void poll(const std::shared_ptr<Answer>& answer) {
-    auto& queue = queueFor(answer->forMessageBox);
-    if (GetTickCount() - answer->started > answer->timeoutMs) {
-        finish(answer);
-        ADD_FAILURE() << (answer->forMessageBox ? "no message box" : "no modal dialog")
-                      << " appeared within " << answer->timeoutMs << " ms";
-        return;
-    }
-    if (queue.empty() || queue.front() != answer) {
-        return;
-    }
-    std::uint64_t threshold = std::max(answer->afterSerial, lastTakenSerial(answer->forMessageBox));
-    if (answer->forMessageBox) {
-        const auto& boxes = messageBoxesShown();
-        HWND box = boxes.empty() ? nullptr : messageBoxWindow(boxes.back());
-        if (!box || boxes.back().serial <= threshold) {
-            return;
-        }
-        // Other scripts due now run first, as they would before a user gets to the box.
-        if (!answer->sawIt) {
-            answer->sawIt = true;
-            return;
-        }
-        MessageBoxShown shown = boxes.back();
-        lastTakenSerial(true) = shown.serial;
-        answer->ran = true;
-        finish(answer);
-        answerMessageBox(*answer, shown, box);
-        return;
-    }
-    DialogHandle dialog = innermostModalDialog();
-    DialogRecord* record = findDialogRecord(dialog);
-    if (!record || record->modalSerial <= threshold || !IsWindowVisible(record->window)) {
-        return;
-    }
-    if (!answer->sawIt) {
-        answer->sawIt = true;
-        return;
-    }
-    lastTakenSerial(false) = record->modalSerial;
-    answer->ran = true;
-    finish(answer);
-    answer->modalAnswer(dialog);
-    endEverythingAfterFailure();
-}
-
 void CALLBACK answerTimerFired(HWND, UINT, UINT_PTR timer, DWORD) {
     auto found = answerTimers().find(timer);
     if (found == answerTimers().end()) {
@@ -431,7 +270,7 @@ void CALLBACK answerTimerFired(HWND, UINT, UINT_PTR timer, DWORD) {
         return;
     }
     if (auto answer = found->second.lock()) {
-        poll(answer);
+        pollAnswer(answer);
     } else {
         KillTimer(nullptr, timer);
         answerTimers().erase(found);
@@ -449,7 +288,7 @@ void CALLBACK scriptTimerFired(HWND, UINT, UINT_PTR timer, DWORD) {
     std::function<void()> script = std::move(found->second);
     scriptTimers().erase(found);
     script();
-    endEverythingAfterFailure();
+    answer_screen::endEverythingAfterFailure();
 }
 
 // A message box that no answer waits for would wait for a user for good: after a while it is
@@ -460,7 +299,7 @@ void CALLBACK watchForUnexpectedBoxes(HWND, UINT, UINT_PTR, DWORD) {
     static std::uint64_t watched = 0;
     static DWORD since = 0;
     const auto& boxes = messageBoxesShown();
-    if (boxes.empty() || !queueFor(true).empty()) {
+    if (boxes.empty() || messageBoxAnswersWaiting()) {
         watched = 0;
         return;
     }
@@ -486,17 +325,6 @@ void ensureWatch() {
         return SetTimer(nullptr, 0, 100, watchForUnexpectedBoxes);
     }();
     (void)timer;
-}
-
-void queueAnswer(std::shared_ptr<Answer> answer) {
-    ensureWatch();
-    answer->afterSerial = answer->forMessageBox ? newestMessageBoxSerial() : newestModalSerial();
-    answer->started = GetTickCount();
-    // One timer per answer: an answer may open the next modal window from inside its own poll.
-    answer->timer = SetTimer(nullptr, 0, kPollMilliseconds, answerTimerFired);
-    answerTimers()[answer->timer] = answer;
-    queueFor(answer->forMessageBox).push_back(answer);
-    everyAnswer().push_back(answer);
 }
 
 } // namespace
@@ -526,7 +354,7 @@ void processEvents(int milliseconds) {
 DialogHandle findDialog(std::string_view caption) {
     std::vector<DialogHandle> dialogs = allDialogs();
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
-        DialogRecord* record = findDialogRecord(*it);
+        DialogRecord* record = findLivingDialog(*it);
         if (record && IsWindowVisible(record->window) && record->caption == caption) {
             return *it;
         }
@@ -584,7 +412,7 @@ void clearText(DialogHandle dialog, int id) {
     if (!focusForTyping(dialog, id)) {
         return;
     }
-    ControlRecord* control = findControl(dialog, id);
+    ControlRecord* control = findLivingControl(dialog, id);
     std::vector<INPUT> keys;
     if (control && control->multiLine) {
         addKey(keys, VK_HOME, {VK_CONTROL});
@@ -811,7 +639,7 @@ int focusedControl(DialogHandle dialog) {
 }
 
 bool wholeTextShown(DialogHandle dialog, int id) {
-    ControlRecord* control = findControl(dialog, id);
+    ControlRecord* control = findLivingControl(dialog, id);
     if (!control) {
         return false;
     }
@@ -946,7 +774,7 @@ WindowTraits windowTraits(DialogHandle dialog) {
     traits.topmost = (extended & WS_EX_TOPMOST) != 0;
     traits.toolWindow = (extended & WS_EX_TOOLWINDOW) != 0;
     HWND owner = GetWindow(record->window, GW_OWNER);
-    traits.owner = findDialogRecord(owner) ? toHandle(owner) : 0;
+    traits.owner = findLivingDialog(owner) ? toHandle(owner) : 0;
     return traits;
 }
 
@@ -960,45 +788,108 @@ bool runsOnWindows() {
 }
 
 int beepCount() {
-    return win32kit::beepCount();
+    return velstrom::beepCount();
 }
 
-void whenModalDialogAppears(std::function<void(DialogHandle)> answer, int timeoutMs) {
-    auto entry = std::make_shared<Answer>();
-    entry->modalAnswer = std::move(answer);
-    entry->timeoutMs = static_cast<DWORD>(timeoutMs);
-    queueAnswer(entry);
+namespace answer_screen {
+
+void prepare() {
+    ensureWatch();
 }
 
-void whenMessageBoxAppears(MessageBoxSeen* seen, int timeoutMs) {
-    auto entry = std::make_shared<Answer>();
-    entry->forMessageBox = true;
-    entry->seen = seen;
-    entry->timeoutMs = static_cast<DWORD>(timeoutMs);
-    queueAnswer(entry);
+std::uint64_t newestModalSerial() {
+    DialogRecord* record = findLivingDialog(innermostModalDialog());
+    return record ? record->modalSerial : 0;
 }
 
-void answerNextMessageBox(MessageBoxSeen* seen, int pressed, std::function<void()> first,
-                          int timeoutMs) {
-    auto entry = std::make_shared<Answer>();
-    entry->forMessageBox = true;
-    entry->seen = seen;
-    entry->pressed = pressed;
-    entry->beforePress = std::move(first);
-    entry->timeoutMs = static_cast<DWORD>(timeoutMs);
-    queueAnswer(entry);
+DialogHandle visibleModalDialog(std::uint64_t* serial) {
+    DialogHandle dialog = innermostModalDialog();
+    DialogRecord* record = findLivingDialog(dialog);
+    if (!record || !IsWindowVisible(record->window)) {
+        return 0;
+    }
+    *serial = record->modalSerial;
+    return dialog;
 }
 
-bool allAnswersRan() {
-    bool all = true;
-    for (const std::shared_ptr<Answer>& answer : everyAnswer()) {
-        if (!answer->ran) {
-            all = false;
-            finish(answer);
+bool messageBoxVisible(const MessageBoxShown& box) {
+    return messageBoxWindow(box) != nullptr;
+}
+
+void endEverythingAfterFailure() {
+    if (!::testing::Test::HasFailure()) {
+        return;
+    }
+    for (HWND box : messageBoxWindows()) {
+        EndDialog(box, IDOK);
+    }
+    std::vector<DialogHandle> dialogs = allDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        endDialog(*it, 0);
+    }
+}
+
+void answerMessageBox(Answer& answer, const MessageBoxShown& shown) {
+    HWND box = messageBoxWindow(shown);
+    if (!box) {
+        return;
+    }
+    if (answer.seen) {
+        answer.seen->text = shown.text;
+        answer.seen->caption = shown.caption;
+        answer.seen->style = shown.style;
+        answer.seen->staysOnTop = (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        answer.seen->nativeWindow = reinterpret_cast<std::uintptr_t>(box);
+        answer.seen->dialogsTakingInput.clear();
+        for (DialogHandle dialog : allDialogs()) {
+            HWND window = toWindow(dialog);
+            if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+                answer.seen->dialogsTakingInput.push_back(dialog);
+            }
         }
     }
-    everyAnswer().clear();
-    return all;
+    if (answer.beforePress) {
+        answer.beforePress();
+    }
+    if (answer.pressed != 0) {
+        // A message box's buttons carry the ids that MessageBoxA returns for them.
+        HWND button = GetDlgItem(box, answer.pressed);
+        if (!button) {
+            ADD_FAILURE() << "the message box has no button for result " << answer.pressed;
+            EndDialog(box, IDCANCEL);
+            return;
+        }
+        RECT rect;
+        GetClientRect(button, &rect);
+        clickInClient(button, {rect.right / 2, rect.bottom / 2});
+        return;
+    }
+    HWND button = GetDlgItem(box, IDOK);
+    if (!button) {
+        LRESULT defaultId = SendMessageA(box, DM_GETDEFID, 0, 0);
+        if (HIWORD(defaultId) == DC_HASDEFID) {
+            button = GetDlgItem(box, LOWORD(defaultId));
+        }
+    }
+    if (!button) {
+        ADD_FAILURE() << "the message box has no button to press";
+        EndDialog(box, IDCANCEL);
+        return;
+    }
+    RECT rect;
+    GetClientRect(button, &rect);
+    clickInClient(button, {rect.right / 2, rect.bottom / 2});
 }
+
+void startPolling(const std::shared_ptr<Answer>& answer) {
+    UINT_PTR timer = SetTimer(nullptr, 0, kPollMilliseconds, answerTimerFired);
+    answerTimers()[timer] = answer;
+    answer->stopPolling = [timer] {
+        KillTimer(nullptr, timer);
+        answerTimers().erase(timer);
+    };
+}
+
+} // namespace answer_screen
 
 } // namespace velstrom::testing

@@ -10,32 +10,19 @@ for tool in Xvfb openbox xprop xdotool; do
   fi
 done
 
+. "$(dirname "$0")/../support/x_server.sh"
+
 work=$(mktemp -d)
-xvfb_pid=""
 wm_pid=""
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  x_server_stop
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
 
-# -noreset: without it the server resets each time its last client leaves, as each xprop below
-# does while openbox is still starting, and openbox connecting just then is turned away.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL: the virtual X server did not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
+# The server must not reset while openbox starts: each xprop below is its only client then.
+x_server_start "$work/xvfb.log" || exit 1
 
 # A configuration of our own, so that the user's openbox settings play no part.
 mkdir -p "$work/config/openbox"

@@ -38,7 +38,7 @@ HWND createControlWindow(DialogRecord& dialog, const ControlRecord& control, std
         CreateWindowExA(control.extendedStyle, className(control.kind), bytes.c_str(),
                         control.style, rect.left, rect.top, rect.right - rect.left,
                         rect.bottom - rect.top, dialog.window, menuId, programInstance(), nullptr);
-    if (DialogRecord* still = findDialogRecord(dialog.window)) {
+    if (DialogRecord* still = findLivingDialog(dialog.window)) {
         still->quiet = false;
     }
     if (!window) {
@@ -64,7 +64,7 @@ void putControlText(DialogRecord& dialog, ControlRecord& control, std::string_vi
         SendMessageA(window, EM_SCROLLCARET, 0, 0);
         SendMessageA(window, EM_SETMODIFY, FALSE, 0);
     }
-    if (DialogRecord* still = findDialogRecord(dialog.window)) {
+    if (DialogRecord* still = findLivingDialog(dialog.window)) {
         still->quiet = false;
     }
     if (control.kind == ControlKind::label && control.backgroundColour == kTransparent) {

@@ -27,35 +27,35 @@ INT_PTR onCommand(DialogRecord& record, WPARAM wParam) {
     if (!control && id == 0xFFFF) {
         control = findControl(record, -1);
     }
-    routeCommand(toHandle(record.window), control ? control->id : id, notification);
+    sendCommand(toHandle(record.window), control ? control->id : id, notification);
     return TRUE;
 }
 
 void onClose(HWND window) {
-    DialogRecord* record = findDialogRecord(window);
+    DialogRecord* record = findLivingDialog(window);
     if (!record || !IsWindowEnabled(window)) {
         return;
     }
     if (record->handler && record->handler(toHandle(window), kCloseEvent, 0, 0) != 0) {
         return;
     }
-    if (findDialogRecord(window)) {
+    if (findLivingDialog(window)) {
         endDialog(toHandle(window), 0);
     }
 }
 
 void onDestroy(HWND window) {
-    DialogRecord* record = findDialogRecord(window);
+    DialogRecord* record = findLivingDialog(window);
     if (!record) {
         return;
     }
     DialogHandler handler = record->handler;
     // Destroyed with its owner rather than ended: what its modal run disabled takes input again.
-    std::vector<HWND> disabled = std::move(record->disabledByRun);
+    std::vector<DialogHandle> held = std::exchange(record->heldDialogs, {});
     // From here on the dialog counts as gone (its size reads 0), though its window and its
     // properties still exist while its handler hears of the end.
     record->destroying = true;
-    enableDialogsAgain(disabled);
+    releaseDialogs(std::move(held));
     if (handler) {
         handler(toHandle(window), kDestroyEvent, 0, 0);
     }
@@ -85,7 +85,7 @@ INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG:
         return FALSE; // no control exists yet to take the focus
     case WM_COMMAND:
-        if (DialogRecord* record = findDialogRecord(window)) {
+        if (DialogRecord* record = findLivingDialog(window)) {
             return onCommand(*record, wParam);
         }
         return FALSE;
@@ -98,12 +98,12 @@ INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         onDestroy(window);
         return FALSE;
     case WM_NCDESTROY:
-        forgetDialog(window);
+        dialogBook().forget(toHandle(window));
         // A loop waiting in GetMessage for this dialog's end must wake to see it.
         PostMessageA(nullptr, WM_NULL, 0, 0);
         return FALSE;
     case WM_CTLCOLORDLG:
-        if (DialogRecord* record = findDialogRecord(window);
+        if (DialogRecord* record = findLivingDialog(window);
             record && record->backgroundColour >= 0) {
             return reinterpret_cast<INT_PTR>(brushFor(record->backgroundColour));
         }
@@ -111,7 +111,7 @@ INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
-        if (DialogRecord* record = findDialogRecord(window)) {
+        if (DialogRecord* record = findLivingDialog(window)) {
             return onControlColour(*record, reinterpret_cast<HDC>(wParam),
                                    reinterpret_cast<HWND>(lParam));
         }

@@ -6,22 +6,6 @@ namespace velstrom::win32kit {
 
 namespace {
 
-std::map<HWND, DialogRecord>& dialogs() {
-    static std::map<HWND, DialogRecord> records;
-    return records;
-}
-
-// Creation order, so that "oldest first" does not depend on handle values.
-std::vector<HWND>& creationOrder() {
-    static std::vector<HWND> order;
-    return order;
-}
-
-std::uint64_t& modalSerialCounter() {
-    static std::uint64_t serial = 0;
-    return serial;
-}
-
 COLORREF toColorRef(Colour colour) {
     return static_cast<COLORREF>(colour) & 0x00FFFFFFu;
 }
@@ -36,33 +20,9 @@ HINSTANCE programInstance() {
     return GetModuleHandleA(nullptr);
 }
 
-DialogRecord* findDialogRecord(HWND window) {
-    if (!window) {
-        return nullptr;
-    }
-    auto found = dialogs().find(window);
-    if (found == dialogs().end() || found->second.destroying) {
-        return nullptr;
-    }
-    return &found->second;
-}
-
-DialogRecord* findDialogRecord(DialogHandle dialog) {
-    return findDialogRecord(toWindow(dialog));
-}
-
-ControlRecord* findControl(DialogRecord& dialog, int id) {
-    for (ControlRecord& control : dialog.controls) {
-        if (control.id == id && control.window) {
-            return &control;
-        }
-    }
-    return nullptr;
-}
-
-ControlRecord* findControl(DialogHandle dialog, int id) {
-    DialogRecord* record = findDialogRecord(dialog);
-    return record ? findControl(*record, id) : nullptr;
+DialogBook<DialogRecord>& dialogBook() {
+    static DialogBook<DialogRecord> book;
+    return book;
 }
 
 ControlRecord* controlOfWindow(DialogRecord& dialog, HWND window) {
@@ -80,64 +40,7 @@ DialogRecord* dialogOfWindow(HWND window) {
     if (!window) {
         return nullptr;
     }
-    return findDialogRecord(GetAncestor(window, GA_ROOT));
-}
-
-std::vector<DialogHandle> allDialogs() {
-    std::vector<DialogHandle> handles;
-    for (HWND window : creationOrder()) {
-        if (findDialogRecord(window)) {
-            handles.push_back(toHandle(window));
-        }
-    }
-    return handles;
-}
-
-DialogHandle innermostModalDialog() {
-    DialogHandle best = 0;
-    std::uint64_t bestSerial = 0;
-    for (auto& [window, record] : dialogs()) {
-        if (!record.destroying && record.modalSerial > bestSerial) {
-            best = toHandle(window);
-            bestSerial = record.modalSerial;
-        }
-    }
-    return best;
-}
-
-std::uint64_t nextModalSerial() {
-    return ++modalSerialCounter();
-}
-
-void registerDialog(DialogRecord record) {
-    HWND window = record.window;
-    dialogs()[window] = std::move(record);
-    creationOrder().push_back(window);
-}
-
-void forgetDialog(HWND window) {
-    dialogs().erase(window);
-    std::erase(creationOrder(), window);
-}
-
-void routeCommand(DialogHandle dialog, int id, std::uint32_t notification) {
-    DialogRecord* record = findDialogRecord(dialog);
-    if (!record) {
-        return;
-    }
-    std::uint32_t first = commandFirst(id, notification);
-    if (ControlRecord* control = findControl(*record, id); control && control->handler) {
-        if (control->handler(dialog, kCommandEvent, first, 0) != 0) {
-            return;
-        }
-        record = findDialogRecord(dialog);
-        if (!record) {
-            return; // the control's handler ended the dialog
-        }
-    }
-    if (record->handler) {
-        record->handler(dialog, kCommandEvent, first, 0);
-    }
+    return findLivingDialog(GetAncestor(window, GA_ROOT));
 }
 
 BaseUnits dialogBaseUnits() {
@@ -184,32 +87,6 @@ PaintedColours paintedColours(const DialogRecord& dialog, const ControlRecord* c
         painted.background = background;
     }
     return painted;
-}
-
-std::vector<HWND> disableOtherDialogs(HWND except) {
-    std::vector<HWND> disabled;
-    for (DialogHandle dialog : allDialogs()) {
-        HWND window = toWindow(dialog);
-        DialogRecord* record = findDialogRecord(window);
-        if (window == except || !record) {
-            continue;
-        }
-        if (record->disableCount++ == 0) {
-            EnableWindow(window, FALSE);
-        }
-        disabled.push_back(window);
-    }
-    return disabled;
-}
-
-void enableDialogsAgain(std::vector<HWND>& disabled) {
-    for (HWND window : disabled) {
-        if (DialogRecord* record = findDialogRecord(window);
-            record && --record->disableCount == 0) {
-            EnableWindow(window, TRUE);
-        }
-    }
-    disabled.clear();
 }
 
 bool topmostDialogShown() {

@@ -1,55 +1,36 @@
 #pragma once
-// The records behind the toolkit's handles on Win32, for the toolkit itself and for the GUI test
-// driver. A dialog handle is the dialog's HWND, a menu handle its HMENU. Nothing outside
+// The Win32 toolkit's records behind the handles: the dialog book's fields and the windows
+// that show them. A dialog handle is the dialog's HWND, a menu handle its HMENU. Nothing outside
 // platform/win32/toolkit and tests/support includes this header.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
 
+#include "platform/dialog_book.h"
 #include "platform/dialog_toolkit.h"
 
 namespace velstrom::win32kit {
 
-struct ControlRecord {
-    int id = 0;
-    ControlKind kind = ControlKind::label;
-    std::uint32_t style = 0; // as created, with WS_CHILD and WS_VISIBLE
-    std::uint32_t extendedStyle = 0;
-    DialogHandler handler = nullptr;
+struct ControlRecord : BookControl {
     HWND window = nullptr;
-    // The bytes last given to the control, up to the first NUL.
-    std::string text;
-    bool multiLine = false;
-    bool wantReturn = false;
-    bool defaultButton = false;
-    Colour textColour = kSystemColour;
-    Colour backgroundColour = kSystemColour;
+
+    bool hasWindow() const { return window != nullptr; }
 };
 
-struct DialogRecord {
+struct DialogRecord : BookDialog<ControlRecord> {
     HWND window = nullptr;
-    HWND owner = nullptr;
-    std::string caption;
-    std::uint32_t style = 0;
-    std::uint32_t extendedStyle = 0;
-    int x = 0, y = 0, width = 0, height = 0; // dialog units
-    std::vector<ControlRecord> controls;     // in the order they were added
-    DialogHandler handler = nullptr;
-    int* resultSlot = nullptr;
-    std::uint64_t modalSerial = 0;   // non-zero while a modal run is going on; newer runs larger
-    std::vector<HWND> disabledByRun; // the dialogs that this one's modal run disabled
-    int disableCount = 0;            // modal runs and message boxes that keep this one disabled
-    bool destroying = false;
-    bool positioned = false;
     bool quiet = false; // the toolkit itself is changing a text box: its notifications are dropped
     int pendingFocusId = 0;
     bool hasPendingFocus = false;
     HMENU menu = nullptr;
-    Colour textColour = kSystemColour;
-    Colour backgroundColour = kSystemColour;
+
+    bool hasWindow() const { return window != nullptr; }
+    void disableInput() { EnableWindow(window, FALSE); }
+    void enableInput() { EnableWindow(window, TRUE); }
 };
 
 inline HWND toWindow(DialogHandle dialog) {
@@ -61,26 +42,43 @@ inline DialogHandle toHandle(HWND window) {
 
 HINSTANCE programInstance();
 
-// nullptr for 0, for a handle never given out and for a destroyed dialog.
-DialogRecord* findDialogRecord(DialogHandle dialog);
-DialogRecord* findDialogRecord(HWND window);
-ControlRecord* findControl(DialogRecord& dialog, int id);
-ControlRecord* findControl(DialogHandle dialog, int id);
+// The toolkit's one book, and its jobs under the names the toolkit's files use.
+DialogBook<DialogRecord>& dialogBook();
+// nullptr for 0, for a handle never given out and for a dialog whose end is under way.
+inline DialogRecord* findLivingDialog(DialogHandle dialog) {
+    return dialogBook().findLivingDialog(dialog);
+}
+inline DialogRecord* findLivingDialog(HWND window) {
+    return findLivingDialog(toHandle(window));
+}
+inline ControlRecord* findControl(DialogRecord& dialog, int id) {
+    return DialogBook<DialogRecord>::findControl(dialog, id);
+}
+inline ControlRecord* findLivingControl(DialogHandle dialog, int id) {
+    DialogRecord* record = findLivingDialog(dialog);
+    return record ? findControl(*record, id) : nullptr;
+}
+inline std::vector<DialogHandle> allDialogs() {
+    return dialogBook().allDialogs();
+}
+inline DialogHandle innermostModalDialog() {
+    return dialogBook().innermostModalDialog();
+}
+inline void sendCommand(DialogHandle dialog, int id, std::uint32_t notification) {
+    dialogBook().sendCommand(dialog, id, notification);
+}
+// A modal run or a message box takes the input of every other dialog of the program.
+inline std::vector<DialogHandle> holdEveryOtherDialog(HWND except) {
+    return dialogBook().holdEveryOtherDialog(toHandle(except));
+}
+inline void releaseDialogs(std::vector<DialogHandle> held) {
+    dialogBook().releaseDialogs(std::move(held));
+}
+
 // The control whose window this is or holds.
 ControlRecord* controlOfWindow(DialogRecord& dialog, HWND window);
 // The toolkit dialog a window (a dialog or one of its controls) belongs to, or nullptr.
 DialogRecord* dialogOfWindow(HWND window);
-// Every living dialog, oldest first.
-std::vector<DialogHandle> allDialogs();
-// The innermost dialog now running under showModal (0 if none).
-DialogHandle innermostModalDialog();
-std::uint64_t nextModalSerial();
-
-void registerDialog(DialogRecord record);
-void forgetDialog(HWND window);
-
-// Command routing: the control's handler first, then the dialog's.
-void routeCommand(DialogHandle dialog, int id, std::uint32_t notification);
 
 // The dialog font's base units in pixels (average character width, height), as MapDialogRect
 // uses them.
@@ -107,11 +105,6 @@ HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, in
 // The dialog's window procedure (DLGPROC).
 INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// A modal run or a message box takes the input of every other dialog of the program; each is
-// enabled again once nothing keeps it disabled any more.
-std::vector<HWND> disableOtherDialogs(HWND except);
-void enableDialogsAgain(std::vector<HWND>& disabled);
-
 // Whether a window of the program that stays on top of all others is on screen: a modal window
 // or message box must then open above it, or it would be hidden and seem to freeze the program.
 bool topmostDialogShown();
@@ -130,16 +123,5 @@ bool handleOneMessage(bool wait);
 // Keeps the client area at the dialog's size in dialog units (a menu bar takes its height from
 // the client area).
 void fitClientArea(DialogRecord& dialog);
-
-// Message boxes, as they were asked for, for the driver to see what is on screen.
-struct MessageBoxShown {
-    std::string text;
-    std::string caption;
-    std::uint32_t style = 0;
-    std::uint64_t serial = 0;
-};
-// The message boxes now running, innermost last.
-const std::vector<MessageBoxShown>& messageBoxesShown();
-int beepCount();
 
 } // namespace velstrom::win32kit

@@ -30,7 +30,7 @@ void placeWindow(DialogRecord& record) {
         MapDialogRect(record.window, &offset);
         position = {offset.left, offset.top};
         if (record.owner) {
-            ClientToScreen(record.owner, &position);
+            ClientToScreen(toWindow(record.owner), &position);
         }
     }
     SetWindowPos(record.window, nullptr, position.x, position.y, 0, 0,
@@ -67,7 +67,7 @@ void showDialogWindow(DialogRecord& record, bool activate) {
     if (activate) {
         SetForegroundWindow(window);
     }
-    if (DialogRecord* still = findDialogRecord(window); still && activate) {
+    if (DialogRecord* still = findLivingDialog(window); still && activate) {
         giveFirstFocus(*still);
     }
 }
@@ -95,53 +95,50 @@ void fitClientArea(DialogRecord& record) {
 } // namespace win32kit
 
 bool showModal(DialogHandle dialog, DialogHandler handler, int* result) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     if (!record || record->modalSerial != 0) {
         return false;
     }
     record->handler = handler;
     record->resultSlot = result;
     HWND window = record->window;
-    HWND owner = record->owner;
+    HWND owner = toWindow(record->owner);
     // The run takes the input of every other window of the program, not only the owner's: a
     // modeless tool window left usable could change what the modal question is about.
-    std::vector<HWND> disabled = disableOtherDialogs(window);
-    record = findDialogRecord(window);
-    record->disabledByRun = std::move(disabled);
-    record->modalSerial = nextModalSerial();
+    std::vector<DialogHandle> held = holdEveryOtherDialog(window);
+    record = findLivingDialog(window);
+    record->heldDialogs = std::move(held);
+    record->modalSerial = dialogBook().nextModalSerial();
     if (!(record->extendedStyle & WS_EX_TOPMOST) && topmostDialogShown()) {
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     showDialogWindow(*record, true);
-    while (findDialogRecord(window)) {
+    while (findLivingDialog(window)) {
         if (!handleOneMessage(true)) {
             break; // WM_QUIT: the program is being ended from outside
         }
     }
-    if (findDialogRecord(owner)) {
+    if (findLivingDialog(owner)) {
         SetForegroundWindow(owner);
     }
     return true;
 }
 
 void endDialog(DialogHandle dialog, int result) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     if (!record) {
         return;
     }
-    if (record->resultSlot) {
-        *record->resultSlot = result;
-        record->resultSlot = nullptr;
-    }
+    record->giveResult(result);
     HWND window = record->window;
     // The other windows are enabled before the modal dialog goes: while its owner is still
     // disabled, Windows would hand the activation to some other program's window.
-    enableDialogsAgain(record->disabledByRun);
+    releaseDialogs(std::exchange(record->heldDialogs, {}));
     DestroyWindow(window);
 }
 
 bool showModeless(DialogHandle dialog, DialogHandler handler) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     if (!record) {
         return false;
     }
@@ -161,15 +158,11 @@ void pumpEvent() {
 }
 
 DialogSize dialogSize(DialogHandle dialog) {
-    DialogRecord* record = findDialogRecord(dialog);
-    if (!record) {
-        return {};
-    }
-    return {record->width, record->height};
+    return dialogBook().dialogSize(dialog);
 }
 
 void showState(DialogHandle dialog, int state) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     if (!record) {
         return;
     }
@@ -189,7 +182,7 @@ void showState(DialogHandle dialog, int state) {
     default: // 1 normal, 5 shown, 9 restored, and the rest
         ShowWindow(window, SW_SHOWNORMAL);
         SetForegroundWindow(window);
-        if (DialogRecord* still = findDialogRecord(window)) {
+        if (DialogRecord* still = findLivingDialog(window)) {
             giveFirstFocus(*still);
         }
         break;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kDialogFace = "MS Sans Serif";
 constexpr WORD kDialogPoints = 8;
-constexpr std::uint32_t kButtonTypeMask = 0xF;
 
 void appendWide(std::vector<WORD>& words, std::string_view text) {
     std::string bytes(text);
@@ -35,12 +34,8 @@ WORD clampedShort(int value) {
     return static_cast<WORD>(static_cast<short>(std::clamp(value, -32768, 32767)));
 }
 
-std::string upToNul(std::string_view text) {
-    return std::string(text.substr(0, text.find('\0')));
-}
-
 HWND controlWindow(DialogHandle dialog, int id) {
-    ControlRecord* control = findControl(dialog, id);
+    ControlRecord* control = findLivingControl(dialog, id);
     return control ? control->window : nullptr;
 }
 
@@ -78,7 +73,7 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
                           int height, std::uint32_t windowStyle, std::uint32_t extendedStyle) {
     HWND owner = nullptr;
     if (parent != 0) {
-        DialogRecord* ownerRecord = findDialogRecord(parent);
+        DialogRecord* ownerRecord = findLivingDialog(parent);
         if (!ownerRecord) {
             return 0;
         }
@@ -94,22 +89,16 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
     }
     DialogRecord record;
     record.window = window;
-    record.owner = owner;
-    record.caption = upToNul(caption);
-    record.style = windowStyle;
-    record.extendedStyle = extendedStyle;
-    record.x = x;
-    record.y = y;
-    record.width = width;
-    record.height = height;
-    registerDialog(std::move(record));
+    record.describe(toHandle(window), toHandle(owner), caption, x, y, width, height, windowStyle,
+                    extendedStyle);
+    dialogBook().add(std::move(record));
     return toHandle(window);
 }
 
 bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view text, int x, int y,
                 int width, int height, std::uint32_t controlStyle, std::uint32_t extendedStyle,
                 DialogHandler handler) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     if (!record) {
         return false;
     }
@@ -117,26 +106,15 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
     control.id = id;
     control.kind = kind;
     control.handler = handler;
-    control.extendedStyle = extendedStyle;
-    std::uint32_t effective = controlStyle;
-    if (controlStyle == 0 && kind == ControlKind::textBox) {
-        effective = WS_TABSTOP | ES_AUTOHSCROLL;
-        control.extendedStyle |= WS_EX_CLIENTEDGE;
-    } else if (controlStyle == 0 && kind == ControlKind::button) {
-        effective = BS_PUSHBUTTON | WS_TABSTOP;
-    }
-    control.style = effective | WS_CHILD | WS_VISIBLE;
-    control.multiLine = kind == ControlKind::textBox && (effective & ES_MULTILINE);
-    control.wantReturn = control.multiLine && (effective & ES_WANTRETURN);
-    control.defaultButton =
-        kind == ControlKind::button && (effective & kButtonTypeMask) == BS_DEFPUSHBUTTON;
+    static_cast<ControlTraits&>(control) = controlTraits(kind, controlStyle, extendedStyle);
+    control.style |= WS_CHILD | WS_VISIBLE;
     control.text = upToNul(text);
 
     HWND window = createControlWindow(*record, control, control.text, x, y, width, height);
     if (!window) {
         return false;
     }
-    record = findDialogRecord(dialog);
+    record = findLivingDialog(dialog);
     if (!record) {
         DestroyWindow(window);
         return false;
@@ -153,7 +131,7 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
 }
 
 void setColors(DialogHandle dialog, int id, Colour text, Colour background) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     if (!record) {
         return;
     }
@@ -173,7 +151,7 @@ void setColors(DialogHandle dialog, int id, Colour text, Colour background) {
 }
 
 std::string getText(DialogHandle dialog, int id) {
-    ControlRecord* control = findControl(dialog, id);
+    ControlRecord* control = findLivingControl(dialog, id);
     if (!control) {
         return {};
     }
@@ -192,7 +170,7 @@ std::string getText(DialogHandle dialog, int id) {
 }
 
 void setText(DialogHandle dialog, int id, std::string_view text) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     ControlRecord* control = record ? findControl(*record, id) : nullptr;
     if (!control) {
         return;
@@ -201,7 +179,7 @@ void setText(DialogHandle dialog, int id, std::string_view text) {
     if (control->kind == ControlKind::textBox) {
         // The edit control stays silent for WM_SETTEXT on a multi-line box, and the program
         // must hear of every set, whether the text changed or not: one notification, always.
-        routeCommand(dialog, id, kTextChangedNotification);
+        sendCommand(dialog, id, kTextChangedNotification);
     }
 }
 
@@ -222,7 +200,7 @@ int textWidth(DialogHandle dialog, int id, std::string_view text) {
 }
 
 void moveControl(DialogHandle dialog, int id, int x, int y, int width, int height) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     HWND control = controlWindow(dialog, id);
     if (!record || !control) {
         return;
@@ -238,7 +216,7 @@ void moveControl(DialogHandle dialog, int id, int x, int y, int width, int heigh
 }
 
 void enableControl(DialogHandle dialog, int id, bool enabled) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     ControlRecord* control = record ? findControl(*record, id) : nullptr;
     if (!control) {
         return;
@@ -252,7 +230,7 @@ void enableControl(DialogHandle dialog, int id, bool enabled) {
 }
 
 void setFocus(DialogHandle dialog, int id) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     HWND control = controlWindow(dialog, id);
     if (!record || !control) {
         return;

@@ -46,7 +46,7 @@ void appendPopup(MenuHandle menu, std::string_view text, MenuHandle popup) {
 }
 
 void attachMenu(DialogHandle dialog, MenuHandle bar) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     if (!record || bar == 0 || !IsMenu(toMenu(bar))) {
         return;
     }

@@ -8,21 +8,12 @@ using namespace win32kit;
 
 namespace {
 
-constexpr const char* kDefaultCaption = "Error"; // what MessageBoxA shows for no caption
-
-std::vector<MessageBoxShown>& shownBoxes() {
-    static std::vector<MessageBoxShown> boxes;
-    return boxes;
-}
-
-int beeps = 0;
-
 // MB_TOPMOST alone leaves the box under a topmost tool window that is already up (as Wine
 // shows it): when the box is activated it is put on top of every topmost window.
 LRESULT CALLBACK liftBoxOnActivation(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
         auto window = reinterpret_cast<HWND>(wParam);
-        if (!findDialogRecord(window)) {
+        if (!findLivingDialog(window)) {
             SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
@@ -32,28 +23,17 @@ LRESULT CALLBACK liftBoxOnActivation(int code, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-namespace win32kit {
-const std::vector<MessageBoxShown>& messageBoxesShown() {
-    return shownBoxes();
-}
-int beepCount() {
-    return beeps;
-}
-} // namespace win32kit
-
 int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view caption) {
-    std::string bytes(text.substr(0, text.find('\0')));
-    std::string title(caption.substr(0, caption.find('\0')));
+    std::string bytes = upToNul(text);
+    std::string title = upToNul(caption);
     // Taken before the windows are disabled: a disabled window loses the focus.
     HWND active = GetActiveWindow();
     HWND focus = GetFocus();
     // A box with no owner leaves the program's windows usable unless it is task-modal; every
     // box is task-modal to the program, whatever the style asks.
-    std::vector<HWND> disabled = disableOtherDialogs(nullptr);
-    static std::uint64_t serial = 0;
-    shownBoxes().push_back(
-        {bytes, title.empty() ? std::string(kDefaultCaption) : title, boxStyle, ++serial});
-    std::uint64_t mine = serial;
+    std::vector<DialogHandle> held = holdEveryOtherDialog(nullptr);
+    // MessageBoxA shows the book's default caption for none.
+    std::uint64_t serial = noteMessageBoxShown(bytes, boxStyle, title);
     UINT shownStyle = boxStyle;
     HHOOK lift = nullptr;
     if (topmostDialogShown()) {
@@ -65,8 +45,8 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
     if (lift) {
         UnhookWindowsHookEx(lift);
     }
-    std::erase_if(shownBoxes(), [mine](const MessageBoxShown& box) { return box.serial == mine; });
-    enableDialogsAgain(disabled);
+    noteMessageBoxClosed(serial);
+    releaseDialogs(std::move(held));
     // A box with no owner hands the activation to whatever window comes next when it goes,
     // which need not be the one the user was working in.
     if (active && IsWindow(active) && IsWindowEnabled(active)) {
@@ -79,7 +59,7 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
 }
 
 void beep() {
-    ++beeps;
+    noteBeep();
     MessageBeep(MB_OK);
 }
 

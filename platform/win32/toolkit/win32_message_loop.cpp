@@ -95,7 +95,7 @@ bool handleOneMessage(bool wait) {
             if (onDialogKey(*record, message)) {
                 return true;
             }
-            if (findDialogRecord(dialog) && IsDialogMessageA(dialog, &message)) {
+            if (findLivingDialog(dialog) && IsDialogMessageA(dialog, &message)) {
                 return true;
             }
         }

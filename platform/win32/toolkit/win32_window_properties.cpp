@@ -19,7 +19,7 @@ HWND livingWindow(DialogHandle dialog) {
 
 bool setWindowProperty(DialogHandle dialog, std::string_view name, std::uintptr_t value) {
     HWND window = livingWindow(dialog);
-    if (!window || !findDialogRecord(window)) {
+    if (!window || !findLivingDialog(window)) {
         return false;
     }
     std::string key(name);

@@ -103,6 +103,21 @@ class Viewer {
         return search.found;
     }
 
+    // Brings the window to the front and waits until it is the one that takes the keyboard.
+    bool becomesForeground(HWND window) const {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < kWindowWithinMs) {
+            if (GetForegroundWindow() == window) {
+                return true;
+            }
+            SetForegroundWindow(window);
+            if (WaitForSingleObject(process_.hProcess, 10) != WAIT_TIMEOUT) {
+                return false; // the viewer ended
+            }
+        }
+        return false;
+    }
+
     bool endsWithin(DWORD milliseconds, DWORD* exitCode) const {
         if (!started_ || WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) {
             return false;
@@ -147,8 +162,7 @@ TEST_P(ViewerProcess, ShowsItsWindowAndEscClosesIt) {
     EXPECT_EQ(IsWindowVisible(GetDlgItem(window, kContentsId)) != 0, headings > 0);
 
     // The user looks at the window, so the key goes there.
-    SetForegroundWindow(window);
-    Sleep(200);
+    ASSERT_TRUE(viewer.becomesForeground(window)) << "the viewer's window never became active";
     testing::pressKey(VK_ESCAPE);
     DWORD exitCode = 1;
     EXPECT_TRUE(viewer.endsWithin(kEndsWithinMs, &exitCode)) << "Esc left the viewer running";

@@ -5,32 +5,30 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
-
 #include "data/material_table.h"
 #include "tests/data/data_test_support.h"
-#include "tests/support/ended_process_win32.h"
+#include "tests/support/process_ids.h"
 #include "tests/support/temp_folder.h"
-
-// Process ids as Windows has them; the cases of other users and links are Linux's.
 
 namespace velstrom {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::endedProcessId;
 using testing::folderEntries;
 using testing::makeRecord;
 using testing::recordBytes;
 using testing::TempFolder;
+using testing::thisProcessId;
 using testing::writeFileBytes;
 
 using Names = std::vector<std::string>;
 
 TEST(AbandonedSaves, TheStartRemovesWhatKilledSavesLeftAndNothingElse) {
     TempFolder folder;
-    const std::string ended = std::to_string(testing::endedProcessId());
-    ASSERT_NE(ended, "0");
-    const std::string running = std::to_string(GetCurrentProcessId());
+    const std::string ended = endedProcessId();
+    ASSERT_NE(ended, "");
+    const std::string running = thisProcessId();
     writeFileBytes(folder / "VELSTROM.DAT", recordBytes(makeRecord({"Zinc"})));
     const Names removed = {
         "VELSTROM.DAT.saving-" + ended + "-0",
