@@ -26,6 +26,12 @@ cupsaccept "$queue"
 # And with no queue at all.
 lpadmin -x "$queue"
 VELSTROM_NO_QUEUE=1 "$@" --gtest_filter='*NoPrinterToChoose*' || status=$?
+# And with only a queue whose name is longer than the layer keeps.
+long_queue=velstrom-$(printf '%054d' 0 | tr 0 q)-cut-off
+lpadmin -p "$long_queue" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
+lpadmin -d "$long_queue"
+VELSTROM_LONG_QUEUE=$long_queue "$@" --gtest_filter='*63Characters*' || status=$?
+lpadmin -x "$long_queue"
 
 fail() {
     echo "FAIL: $*" >&2
