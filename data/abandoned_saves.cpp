@@ -1,10 +1,8 @@
 #include "data/abandoned_saves.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "data/data_file.h"
 #include "data/material_table.h"
@@ -13,8 +11,6 @@
 namespace velstrom {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 char upperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -54,15 +50,10 @@ void removeAbandonedSaves() {
         removeAbandonedTemporaries(own, isSideFileName);
     }
     // A save through a link writes beside the file the link leads to.
-    const std::string dataFile = dataFileName(kDataFileReadName);
-    std::error_code error;
-    if (fs::is_symlink(dataFile, error)) {
-        const fs::path target = fs::canonical(dataFile, error);
-        if (!error) {
-            const std::string base = target.filename().string();
-            removeAbandonedTemporaries(target.parent_path().string(),
-                                       [&](std::string_view name) { return name == base; });
-        }
+    const FolderAndName target = linkDestination(dataFileName(kDataFileReadName));
+    if (!target.name.empty()) {
+        removeAbandonedTemporaries(target.folder,
+                                   [&](std::string_view name) { return name == target.name; });
     }
 }
 

@@ -1,7 +1,5 @@
 #include <cstdio>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "data/abandoned_saves.h"
@@ -14,15 +12,8 @@ namespace velstrom {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string inQuotes(const std::string& name) {
     return "\"" + name + "\"";
-}
-
-bool entryExists(const std::string& name) {
-    std::error_code ignored;
-    return fs::exists(fs::symlink_status(name, ignored));
 }
 
 // Whether the open data file is still the one, unchanged, that the table was loaded from.
@@ -54,19 +45,14 @@ LoadOutcome unreadable(MaterialTable& table, const std::string& name, const std:
                        inQuotes(table.saveTarget) + "."};
 }
 
-// A name in folder; in the working folder ("") names carry no folder, as the messages show them.
-std::string inFolder(const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : (fs::path(folder) / name).string();
-}
-
 // "VELSTROM-unsaved-1.DAT", counting up to the first that does not exist in folder in any
 // letter case.
 std::string unusedSideFileNameIn(const std::string& folder) {
     for (int n = 1;; ++n) {
         const std::string name = "VELSTROM-unsaved-" + std::to_string(n) + ".DAT";
         const std::string existing = findNameIgnoringCase(folder.empty() ? "." : folder, name);
-        if (!entryExists(inFolder(folder, existing))) {
-            return inFolder(folder, name);
+        if (!entryExists(pathInFolder(folder, existing))) {
+            return pathInFolder(folder, name);
         }
     }
 }

@@ -4,46 +4,44 @@
 
 #include "output/clock_text.h"
 #include "output/printed_datasheet_layout.h"
-#include "platform/dialog_toolkit.h"
 #include "platform/printer_output.h"
 
 namespace velstrom {
 
 namespace {
 
-// Runs the printer operations one after another and keeps the first failure's reason: the
-// page is still finished and the printer released, and the user then hears why it failed.
-class PrintRun {
+// The printer operations run one after another whatever their results; this keeps the first
+// failure's reason, so that the page is still finished and the printer released and the user
+// then hears why it failed.
+class FirstFailure {
   public:
-    void operator()(int result) {
-        if (result != kPrinterOk && failure_.empty()) {
-            failure_ = printerError();
-            if (failure_.empty()) {
-                failure_ = "The printer reported error " + std::to_string(result) + ".";
+    void keepIfFailed(int result) {
+        if (result != kPrinterOk && reason_.empty()) {
+            reason_ = printerError();
+            if (reason_.empty()) {
+                reason_ = "The printer reported error " + std::to_string(result) + ".";
             }
         }
     }
-    bool failed() const { return !failure_.empty(); }
-    const std::string& failure() const { return failure_; }
+    const std::string& reason() const { return reason_; }
 
   private:
-    std::string failure_;
+    std::string reason_;
 };
-
-void choose(PrintRun& run, DatasheetFont font) {
-    const FontChoice choice = fontChoice(font);
-    run(selectFont(choice.face, choice.points, choice.style));
-}
 
 } // namespace
 
-void printDatasheet(const MaterialRecord& recordOnView) {
+DatasheetPrinting printDatasheetPage(const MaterialRecord& recordOnView) {
     if (attachPrinter(kDatasheetJobName) != kPrinterOk || printerName().empty()) {
-        messageBox("XPRINT ATTACH failed!", style::messageTaskModal, "");
-        return;
+        return {DatasheetPrinting::Result::noPrinter, {}};
     }
 
-    PrintRun run;
+    FirstFailure failure;
+    const auto run = [&failure](int result) { failure.keepIfFailed(result); };
+    const auto choose = [&run](DatasheetFont font) {
+        const FontChoice choice = fontChoice(font);
+        run(selectFont(choice.face, choice.points, choice.style));
+    };
     PixelPair perInch;
     PrinterMargins margins;
     run(pixelsPerInch(perInch));
@@ -55,24 +53,24 @@ void printDatasheet(const MaterialRecord& recordOnView) {
 
     PixelPair measured;
     PixelPair printable;
-    choose(run, DatasheetFont::title);
+    choose(DatasheetFont::title);
     run(textSize(kDatasheetTitle, measured));
     run(printableSize(printable));
     run(setPosition(centredX(printable.x, measured.x), titleTop));
     run(printText(kDatasheetTitle));
     run(newLine());
 
-    choose(run, DatasheetFont::value);
+    choose(DatasheetFont::value);
     run(setPosition(bodyLeft, kBodyY));
     for (const DatasheetLine& line : datasheetBodyLines(recordOnView)) {
         for (const DatasheetRun& piece : line) {
-            choose(run, piece.font);
+            choose(piece.font);
             run(printText(piece.text));
         }
         run(newLine());
     }
 
-    choose(run, DatasheetFont::footer);
+    choose(DatasheetFont::footer);
     run(textSize(kFooterTemplate, measured));
     run(printableSize(printable));
     run(setPosition(centredX(printable.x, measured.x), footerY(printable.y)));
@@ -82,12 +80,10 @@ void printDatasheet(const MaterialRecord& recordOnView) {
     run(endPage());
     run(closePrinter());
 
-    if (run.failed()) {
-        messageBox("The datasheet could not be printed.\r\n\r\n" + run.failure(),
-                   style::messageStopIcon, "Velstrom");
-        return;
+    if (!failure.reason().empty()) {
+        return {DatasheetPrinting::Result::failed, failure.reason()};
     }
-    messageBox("Printing datasheet - please wait!", style::messageOk, "Velstrom");
+    return {DatasheetPrinting::Result::printed, {}};
 }
 
 } // namespace velstrom

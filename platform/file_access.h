@@ -78,6 +78,21 @@ bool createNewFile(const std::string& path, FileError& error);
 // name first); name itself where there is none.
 std::string findNameIgnoringCase(const std::string& directory, const std::string& name);
 
+// Whether anything of that name exists, a dangling link or a folder too.
+bool entryExists(const std::string& path);
+// The name in folder, in the system's way of writing paths; the name alone for the working
+// folder ("" or ".").
+std::string pathInFolder(const std::string& folder, const std::string& name);
+
+struct FolderAndName {
+    std::string folder;
+    std::string name;
+};
+// Where path leads when it is a symbolic link: the folder and name of the file at the end of
+// every link. Empty when path is no link or leads to nothing. (Windows: a link that the system
+// marks as one, a reparse point; Wine shows a Unix link as the file it leads to.)
+FolderAndName linkDestination(const std::string& path);
+
 // A name given in UTF-8, in the file system's own encoding: unchanged where that is UTF-8; on
 // Windows in the ANSI code page, a character the code page lacks becoming '?'.
 std::string fileSystemNameOfUtf8(std::string_view utf8);

@@ -2,7 +2,8 @@
 // Printer output: one attached printer with its current font, line height, position and open
 // page. Positions and sizes are printer device pixels, (0, 0) the top-left corner of the
 // printable area. Every operation returns an error code, 0 on success; those that draw or
-// measure fail when no printer is attached. Text is Windows-1252 bytes.
+// measure fail when no printer is attached. Text is Windows-1252 bytes. One implementation for
+// every platform (printer_session.cpp), over each platform's printer device (printer_device.h).
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 #include "ui/main_window_handler.h"
 
-#include "output/html_datasheet.h"
-#include "output/printed_datasheet.h"
+#include "ui/datasheet_commands.h"
 #include "ui/form.h"
 #include "ui/help_and_about.h"
 #include "ui/main_window.h"

@@ -378,6 +378,29 @@ std::string fileSystemNameOfUtf8(std::string_view utf8) {
     return std::string(utf8);
 }
 
+bool entryExists(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+std::string pathInFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : joinPath(folder, name);
+}
+
+FolderAndName linkDestination(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return {};
+    }
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return {};
+    }
+    const std::string destination(resolved);
+    std::free(resolved);
+    return {folderOf(destination), baseNameOf(destination)};
+}
+
 bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
                            FileError& error, LinkHandling links) {
     std::string target = path;

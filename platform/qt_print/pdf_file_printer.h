@@ -6,6 +6,9 @@
 
 namespace velstrom::testing {
 
+// The name under which such a printer is attached, unless another is given.
+inline constexpr const char* kPdfFilePrinterName = "PDF file";
+
 struct PdfFilePrinter {
     std::string path;
     // A4 paper; the unprintable border on each side.
@@ -13,10 +16,9 @@ struct PdfFilePrinter {
     double topMillimetres = 0;
     double rightMillimetres = 0;
     double bottomMillimetres = 0;
+    // The printer's name as the system would give it, in UTF-8.
+    std::string name = kPdfFilePrinterName;
 };
-
-// The name under which such a printer is attached.
-inline constexpr const char* kPdfFilePrinterName = "PDF file";
 
 // From now on every attachPrinter attaches this PDF printer instead of asking the user.
 void attachPdfFileInsteadOfDialog(const PdfFilePrinter& printer);

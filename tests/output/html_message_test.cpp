@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/run_program.h"
-#include "output/html_datasheet.h"
 #include "output/html_page.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_driver.h"
+#include "ui/datasheet_commands.h"
 
 namespace velstrom {
 namespace {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "data/material_record.h"
-#include "output/printed_datasheet.h"
 #include "output/printed_datasheet_layout.h"
 #include "platform/printer_output.h"
 #include "platform/qt_print/pdf_file_printer.h"
@@ -17,6 +16,7 @@
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_driver.h"
+#include "ui/datasheet_commands.h"
 
 namespace velstrom {
 namespace {

@@ -103,20 +103,6 @@ TEST_F(PrinterLayer, TextStartsAtItsTopLeftAndMovesAlong) {
     EXPECT_NEAR(next[0].yMin, pointsY(2000 + one.y), kTolerance);
 }
 
-TEST_F(PrinterLayer, MeasuresTextInAFixedPitchFace) {
-    ASSERT_EQ(selectFont("Courier New", 10, 0), kPrinterOk);
-    PixelPair narrow, wide, ten;
-    ASSERT_EQ(textSize("iiiii", narrow), kPrinterOk);
-    ASSERT_EQ(textSize("WWWWW", wide), kPrinterOk);
-    ASSERT_EQ(textSize("iiiiiiiiii", ten), kPrinterOk);
-    EXPECT_EQ(narrow.x, wide.x);
-    EXPECT_NEAR(ten.x, 2 * narrow.x, 1);
-    // 10 points at 1200 dpi is an em of 166 pixels; the face's advance is 0.6 em.
-    EXPECT_NEAR(ten.x, 10 * 0.6 * 166, 10);
-    EXPECT_GT(narrow.y, 166);
-    EXPECT_LT(narrow.y, 2 * 166);
-}
-
 TEST_F(PrinterLayer, StyleBitsChooseTheFacesOfTheFamily) {
     struct Case {
         int style;
@@ -154,6 +140,23 @@ TEST_F(PrinterLayer, TextIsWindows1252) {
     EXPECT_EQ(firstLine(pdf), "caf\u00E9 \u20AC 5\u00B0C \u201Cquoted\u201D");
 }
 
+// Windows strings end at a NUL byte: the text up to it is drawn, and x moves by that much.
+TEST_F(PrinterLayer, TextEndsAtItsFirstNul) {
+    ASSERT_EQ(selectFont("Courier New", 10, 0), kPrinterOk);
+    ASSERT_EQ(printText(std::string_view("ab\0zz", 5)), kPrinterOk);
+    ASSERT_EQ(printText("cd"), kPrinterOk);
+    ASSERT_EQ(closePrinter(), kPrinterOk);
+    EXPECT_EQ(firstLine(pdf), "abcd");
+}
+
+// The system's name for a printer, in the layer's Windows-1252: what the code page lacks is "?".
+TEST_F(PrinterLayer, APrinterNameIsGivenInWindows1252) {
+    testing::attachPdfFileInsteadOfDialog(
+        {(folder / "named.pdf").string(), 0, 0, 0, 0, "Salle \u00E9 \u20AC \u2603 \U0001F5A8"});
+    ASSERT_EQ(attachPrinter("Named"), kPrinterOk);
+    EXPECT_EQ(printerName(), "Salle \xE9 \x80 ? ?");
+}
+
 TEST_F(PrinterLayer, APageOpensByItselfAfterEndPageAtTheCorner) {
     ASSERT_EQ(selectFont("Courier New", 10, 0), kPrinterOk);
     ASSERT_EQ(setPosition(3000, 4000), kPrinterOk);
@@ -170,43 +173,6 @@ TEST_F(PrinterLayer, APageOpensByItselfAfterEndPageAtTheCorner) {
     EXPECT_NEAR(second[0].xMin, pointsX(0), kTolerance);
     EXPECT_NEAR(second[0].yMin, pointsY(0), kTolerance);
     EXPECT_LT(second[0].yMax - second[0].yMin, 14); // still the 10-point font
-}
-
-TEST_F(PrinterLayer, EveryOperationFailsOnceThePrinterIsReleased) {
-    ASSERT_EQ(closePrinter(), kPrinterOk);
-    EXPECT_EQ(printerName(), "");
-    PixelPair pair;
-    PrinterMargins border;
-    const std::vector<std::pair<const char*, std::function<int()>>> operations = {
-        {"pixelsPerInch", [&] { return pixelsPerInch(pair); }},
-        {"printerMargins", [&] { return printerMargins(border); }},
-        {"printableSize", [&] { return printableSize(pair); }},
-        {"setPrintColors", [] { return setPrintColors(kSystemColour, kSystemColour); }},
-        {"selectFont", [] { return selectFont("Courier New", 10, 0); }},
-        {"textSize", [&] { return textSize("x", pair); }},
-        {"setPosition", [] { return setPosition(1, 1); }},
-        {"printText", [] { return printText("x"); }},
-        {"newLine", [] { return newLine(); }},
-        {"endPage", [] { return endPage(); }},
-        {"closePrinter", [] { return closePrinter(); }},
-    };
-    for (const auto& [name, operation] : operations) {
-        EXPECT_EQ(operation(), kNoPrinterAttached) << name;
-        EXPECT_FALSE(printerError().empty()) << name;
-    }
-}
-
-TEST_F(PrinterLayer, AnotherAttachClosesTheDocumentStillOpen) {
-    ASSERT_EQ(selectFont("Courier New", 10, 0), kPrinterOk);
-    ASSERT_EQ(printText("kept"), kPrinterOk);
-    const std::filesystem::path secondPdf = folder / "second.pdf";
-    testing::attachPdfFileInsteadOfDialog({secondPdf.string()});
-    ASSERT_EQ(attachPrinter(""), kPrinterOk);
-    ASSERT_EQ(closePrinter(), kPrinterOk);
-    EXPECT_EQ(firstLine(pdf), "kept");
-    // An empty document name becomes "Print job".
-    EXPECT_NE(testing::commandOutput("pdfinfo " + testing::quoted(secondPdf)).find("Print job"),
-              std::string::npos);
 }
 
 } // namespace

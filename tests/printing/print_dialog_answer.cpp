@@ -65,6 +65,11 @@ void poll(const std::shared_ptr<PendingAnswer>& answer) {
                 answer->seen->printers.push_back(list->itemText(i).toStdString());
             }
         }
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != dialog && window->isVisible() && window->isEnabled()) {
+                answer->seen->windowsTakingInput.push_back(window->windowTitle().toStdString());
+            }
+        }
     }
     dialog->activateWindow();
     if (answer->prepare) {

@@ -18,6 +18,8 @@ struct PrintDialogSeen {
     bool appeared = false;
     bool hadOwner = false;
     std::vector<std::string> printers; // the entries of its printer list
+    // The captions of the program's other windows on view that were enabled meanwhile.
+    std::vector<std::string> windowsTakingInput;
 };
 
 // The next print dialog gets `prepare` run on it (if given), then Enter (print) or Esc

@@ -40,6 +40,21 @@ bool offered(HWND dialog, int id) {
     return control != nullptr && IsWindowVisible(control) && IsWindowEnabled(control);
 }
 
+struct OtherWindows {
+    HWND dialog;
+    std::vector<std::string>* enabled;
+};
+
+BOOL CALLBACK noteEnabledWindow(HWND window, LPARAM others) {
+    auto* seen = reinterpret_cast<OtherWindows*>(others);
+    if (window != seen->dialog && IsWindowVisible(window) && IsWindowEnabled(window)) {
+        char caption[128] = {};
+        GetWindowTextA(window, caption, sizeof caption);
+        seen->enabled->push_back(caption);
+    }
+    return TRUE;
+}
+
 void record(HWND dialog, PrintDialogSeen& seen) {
     seen.appeared = true;
     seen.hadOwner = GetWindow(dialog, GW_OWNER) != nullptr;
@@ -56,6 +71,8 @@ void record(HWND dialog, PrintDialogSeen& seen) {
     seen.selectionOffered = offered(dialog, rad2);
     const HWND toFile = GetDlgItem(dialog, chx1);
     seen.printToFileShown = toFile != nullptr && IsWindowVisible(toFile);
+    OtherWindows others{dialog, &seen.windowsTakingInput};
+    EnumThreadWindows(GetCurrentThreadId(), noteEnabledWindow, reinterpret_cast<LPARAM>(&others));
 }
 
 // A key as the keyboard gives it, to the window in front.

@@ -16,9 +16,11 @@ struct PrintDialogSeen {
     bool appeared = false;
     bool hadOwner = false;
     std::vector<std::string> printers; // the entries of its printer list
-    bool pageRangeOffered = false;     // the "Pages" choice can be taken
-    bool selectionOffered = false;     // the "Selection" choice can be taken
-    bool printToFileShown = false;     // the "Print to file" box is on view
+    // The captions of the program's other windows on view that were enabled meanwhile.
+    std::vector<std::string> windowsTakingInput;
+    bool pageRangeOffered = false; // the "Pages" choice can be taken
+    bool selectionOffered = false; // the "Selection" choice can be taken
+    bool printToFileShown = false; // the "Print to file" box is on view
 };
 
 // The next print dialog is recorded into *seen, then gets Enter (print) or Esc (cancel) from

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "data/material_record.h"
-#include "output/printed_datasheet.h"
 #include "tests/output/printed_pdf_reader.h"
 #include "tests/printing/print_dialog_answer.h"
 #include "tests/printing/private_cups.h"
@@ -19,6 +18,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_driver.h"
 #include "tests/ui/main_window_session.h"
+#include "ui/datasheet_commands.h"
 #include "ui/main_window.h"
 
 namespace velstrom {
@@ -212,6 +212,8 @@ TEST_F(RealPrint, FileMenuPrintsTheRecordOnViewNotTheUnsavedEdit) {
         EXPECT_TRUE(testing::isDialogEnabled(window));
     });
     ASSERT_TRUE(dialog.appeared);
+    // Like every modal window of the program, the dialog takes the input of all the others.
+    EXPECT_EQ(dialog.windowsTakingInput, std::vector<std::string>{});
     EXPECT_EQ(notice.text, "Printing datasheet - please wait!");
     const std::optional<int> job = newJob(before);
     ASSERT_TRUE(job.has_value()) << "no job reached the spooler";

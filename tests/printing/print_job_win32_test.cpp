@@ -14,13 +14,13 @@
 #include <string>
 
 #include "data/material_record.h"
-#include "output/printed_datasheet.h"
 #include "tests/printing/cups_folder_win32.h"
 #include "tests/printing/print_dialog_answer_win32.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_driver.h"
 #include "tests/ui/main_window_session.h"
+#include "ui/datasheet_commands.h"
 #include "ui/main_window.h"
 
 namespace velstrom {
@@ -157,6 +157,8 @@ TEST_F(RealPrintUnderWine, FileMenuPrintsTheRecordOnViewNotTheUnsavedEdit) {
         EXPECT_TRUE(testing::isDialogEnabled(window));
     });
     ASSERT_TRUE(dialog.appeared);
+    // Like every modal window of the program, the dialog takes the input of all the others.
+    EXPECT_EQ(dialog.windowsTakingInput, std::vector<std::string>{});
     EXPECT_EQ(notice.text, "Printing datasheet - please wait!");
     const std::optional<int> job = newJob(before);
     ASSERT_TRUE(job.has_value()) << "no job reached the spooler";

@@ -17,25 +17,35 @@ queue=velstrom-test
 lpadmin -p "$queue" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 lpadmin -d "$queue"
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/documents"
+
 status=0
 "$@" || status=$?
 # The cases of a job that the spooler refuses, with the queue refusing jobs.
 cupsreject "$queue"
 VELSTROM_QUEUE_REFUSES=1 "$@" --gtest_filter='*Refuse*' || status=$?
 cupsaccept "$queue"
+# The documents handed over, kept for reading back: removing the queue removes its jobs' files.
+cp "$VELSTROM_CUPS_DIR"/spool/d*-001 "$work/documents/" 2>/dev/null || true
 # And with no queue at all.
 lpadmin -x "$queue"
 VELSTROM_NO_QUEUE=1 "$@" --gtest_filter='*NoPrinterToChoose*' || status=$?
+# And with only a queue whose name is longer than the layer keeps.
+long_queue=velstrom-$(printf '%054d' 0 | tr 0 q)-cut-off
+lpadmin -p "$long_queue" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
+lpadmin -d "$long_queue"
+VELSTROM_LONG_QUEUE=$long_queue "$@" --gtest_filter='*63Characters*' || status=$?
+lpadmin -x "$long_queue"
 
 fail() {
     echo "FAIL: $*" >&2
     status=1
 }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 documents=0
-for document in "$VELSTROM_CUPS_DIR"/spool/d*-001; do
+for document in "$work"/documents/d*-001; do
     [ -f "$document" ] || continue
     # The printer layer's own cases print other documents.
     grep -q "^%%Title: Velstrom Datasheet" "$document" || continue
@@ -61,4 +71,7 @@ for document in "$VELSTROM_CUPS_DIR"/spool/d*-001; do
         "$work/$name.txt" || fail "the footer of $name is not \"hh:mm:ss on: mm-dd-yyyy\""
 done
 echo "$documents printed datasheet(s) read back"
+# The program's cases print the datasheet; finding none means the files were looked for in
+# the wrong place, not that the pages are right.
+[ "$documents" -gt 0 ] || fail "no printed datasheet was found to read back"
 exit "$status"

@@ -51,29 +51,6 @@ PrintedJob printedJob(const std::string& name) {
     return {logged->pages, fileText(testing::submittedDocument(logged->id))};
 }
 
-TEST(PrinterLayerWithoutPrinter, EveryOperationFailsAndSaysWhy) {
-    ASSERT_EQ(printerName(), "");
-    PixelPair pair;
-    PrinterMargins margins;
-    const std::vector<std::pair<const char*, std::function<int()>>> operations = {
-        {"pixelsPerInch", [&] { return pixelsPerInch(pair); }},
-        {"printerMargins", [&] { return printerMargins(margins); }},
-        {"printableSize", [&] { return printableSize(pair); }},
-        {"setPrintColors", [] { return setPrintColors(-1, -1); }},
-        {"selectFont", [] { return selectFont("Courier New", 10, 0); }},
-        {"textSize", [&] { return textSize("x", pair); }},
-        {"setPosition", [] { return setPosition(1, 2); }},
-        {"printText", [] { return printText("x"); }},
-        {"newLine", [] { return newLine(); }},
-        {"endPage", [] { return endPage(); }},
-        {"closePrinter", [] { return closePrinter(); }},
-    };
-    for (const auto& [name, operation] : operations) {
-        EXPECT_EQ(operation(), kNoPrinterAttached) << name;
-        EXPECT_FALSE(printerError().empty()) << name;
-    }
-}
-
 TEST(PrinterLayerDialog, CancelLeavesNoPrinterAttached) {
     PrintDialogSeen seen;
     testing::whenPrintDialogAppears(PrintDialogAnswer::cancel, &seen);
@@ -118,7 +95,7 @@ TEST(PrinterLayerDialog, NoPrinterToChooseShowsNoDialog) {
     EXPECT_EQ(printerName(), "");
 }
 
-class PrinterLayer : public ::testing::Test {
+class PrinterLayerUnderWine : public ::testing::Test {
   protected:
     // Each test's job is named after the test, and found by that name.
     void attach() { attachAs(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
@@ -141,7 +118,7 @@ class PrinterLayer : public ::testing::Test {
     std::string job;
 };
 
-TEST_F(PrinterLayer, ReportsTheResolutionAndThePrintableAreaOfThePaper) {
+TEST_F(PrinterLayerUnderWine, ReportsTheResolutionAndThePrintableAreaOfThePaper) {
     attach();
     PixelPair perInch, size;
     PrinterMargins margins;
@@ -158,29 +135,7 @@ TEST_F(PrinterLayer, ReportsTheResolutionAndThePrintableAreaOfThePaper) {
     }
 }
 
-TEST_F(PrinterLayer, FontsAreSizedByTheirEmInAFixedPitchFace) {
-    attach();
-    struct Case {
-        int points;
-        int em; // points x 300 / 72, truncated
-    };
-    for (const Case c : {Case{10, 41}, Case{16, 66}}) {
-        SCOPED_TRACE(c.points);
-        ASSERT_EQ(selectFont("Courier New", c.points, 0), kPrinterOk);
-        PixelPair narrow, wide, ten;
-        ASSERT_EQ(textSize("iiiii", narrow), kPrinterOk);
-        ASSERT_EQ(textSize("WWWWW", wide), kPrinterOk);
-        ASSERT_EQ(textSize("iiiiiiiiii", ten), kPrinterOk);
-        EXPECT_EQ(narrow.x, wide.x);
-        EXPECT_NEAR(ten.x, 2 * narrow.x, 1);
-        // The face's advance is 0.6 em; a cell, unlike an em, holds the internal leading too.
-        EXPECT_NEAR(ten.x, 10 * 0.6 * c.em, 10);
-        EXPECT_GT(narrow.y, c.em);
-        EXPECT_LT(narrow.y, 2 * c.em);
-    }
-}
-
-TEST_F(PrinterLayer, StyleBitsChooseTheFacesOfTheFamily) {
+TEST_F(PrinterLayerUnderWine, StyleBitsChooseTheFacesOfTheFamily) {
     attach();
     for (const int style : {0, 1, 2, 3, 4, 8}) {
         ASSERT_EQ(selectFont("Courier New", 12, style), kPrinterOk);
@@ -197,25 +152,7 @@ TEST_F(PrinterLayer, StyleBitsChooseTheFacesOfTheFamily) {
     }
 }
 
-TEST_F(PrinterLayer, PagesOpenByThemselvesAndTheJobHasEveryOne) {
-    attachAs("");
-    ASSERT_EQ(selectFont("Courier New", 10, 0), kPrinterOk);
-    ASSERT_EQ(printText("first page"), kPrinterOk);
-    ASSERT_EQ(endPage(), kPrinterOk);
-    ASSERT_EQ(endPage(), kPrinterOk); // no page is open: nothing to end
-    // The next page opens at the first drawing, with the font chosen on the page before.
-    PixelPair size;
-    ASSERT_EQ(textSize("second page", size), kPrinterOk);
-    ASSERT_EQ(printText("second page"), kPrinterOk);
-    ASSERT_EQ(closePrinter(), kPrinterOk);
-    EXPECT_EQ(printerName(), "");
-    // The job of an empty document name is "Print job".
-    const PrintedJob printed = printedJob(job);
-    EXPECT_EQ(printed.pages, 2);
-    EXPECT_NE(printed.document.find("%%Pages: 2\n"), std::string::npos);
-}
-
-TEST_F(PrinterLayer, AJobTheSpoolerRefusesFailsWhenTheDocumentIsHandedOver) {
+TEST_F(PrinterLayerUnderWine, AJobTheSpoolerRefusesFailsWhenTheDocumentIsHandedOver) {
     if (!queueRefusesJobs()) {
         GTEST_SKIP() << "runs while the queue refuses jobs (print_under_wine.sh)";
     }
