@@ -23,6 +23,7 @@ using testing::folderEntries;
 using testing::makeRecord;
 using testing::recordBytes;
 using testing::TempFolder;
+using testing::temporaryName;
 using testing::writeFileBytes;
 
 using Names = std::vector<std::string>;
@@ -37,23 +38,45 @@ std::string endedProcess() {
     return std::to_string(child);
 }
 
+// This process as another machine, boot or id space would show it.
+SaveWriter elsewhere(std::string SaveWriter::*part) {
+    SaveWriter writer = thisSaveWriter();
+    writer.*part = writer.*part == "1234" ? "5678" : "1234";
+    return writer;
+}
+
+SaveWriter unknown(std::string SaveWriter::*part) {
+    SaveWriter writer = thisSaveWriter();
+    writer.*part = "x";
+    return writer;
+}
+
 TEST(AbandonedSaves, TheStartRemovesWhatKilledSavesLeftAndNothingElse) {
     TempFolder folder;
     const std::string ended = endedProcess();
     const std::string running = std::to_string(getpid());
     writeFileBytes(folder / "VELSTROM.DAT", recordBytes(makeRecord({"Zinc"})));
     const Names removed = {
-        "VELSTROM.DAT.saving-" + ended + "-0",
-        "Velstrom.dat.saving-" + ended + "-3", // the name the save writes under
-        "VELSTROM-unsaved-2.DAT.saving-" + ended + "-0",
+        temporaryName("VELSTROM.DAT", ended, 0),
+        temporaryName("Velstrom.dat", ended, 3), // the name the save writes under
+        temporaryName("VELSTROM-unsaved-2.DAT", ended, 0),
+        // a save of this machine before it was started again
+        temporaryName("VELSTROM.DAT", running, 4, elsewhere(&SaveWriter::boot)),
     };
     Names kept = {
-        "VELSTROM.DAT.saving-" + running + "-1", // a save that still runs
-        "VELSTROM.DAT.saving-1-0",               // a process that runs, as another user
-        "notes.txt.saving-" + ended + "-0",      // not a file of this program
+        temporaryName("VELSTROM.DAT", running, 1), // a save that still runs
+        temporaryName("VELSTROM.DAT", 1, 0),       // a process that runs, as another user
+        // the same process id, unused here, may be a live save of another machine sharing the
+        // folder, or of a sandbox with process ids of its own
+        temporaryName("VELSTROM.DAT", ended, 5, elsewhere(&SaveWriter::machine)),
+        temporaryName("VELSTROM.DAT", ended, 6, elsewhere(&SaveWriter::idSpace)),
+        temporaryName("VELSTROM.DAT", ended, 7, unknown(&SaveWriter::idSpace)),
+        // the earlier form says nothing of where its process ran
+        "VELSTROM.DAT.saving-" + ended + "-0",
+        temporaryName("notes.txt", ended, 0), // not a file of this program
         "VELSTROM.DAT.saving-" + ended + "-0.bak",
         "VELSTROM.DAT.saving-x-0",
-        "VELSTROM-unsaved-.DAT.saving-" + ended + "-0",
+        temporaryName("VELSTROM-unsaved-.DAT", ended, 0),
     };
     for (const std::string& name : removed) {
         writeFileBytes(folder / name, "half a save");
@@ -61,12 +84,12 @@ TEST(AbandonedSaves, TheStartRemovesWhatKilledSavesLeftAndNothingElse) {
     for (const std::string& name : kept) {
         writeFileBytes(folder / name, "half a save");
     }
-    const std::string aFolder = "VELSTROM.DAT.saving-" + ended + "-9";
+    const std::string aFolder = temporaryName("VELSTROM.DAT", ended, 9);
     fs::create_directory(folder / aFolder);
     kept.push_back(aFolder);
     if (geteuid() == 0) {
         if (const passwd* nobody = getpwnam("nobody")) {
-            const std::string theirs = "VELSTROM-unsaved-1.DAT.saving-" + ended + "-0";
+            const std::string theirs = temporaryName("VELSTROM-unsaved-1.DAT", ended, 0);
             writeFileBytes(folder / theirs, "another user's");
             ASSERT_EQ(chown((folder / theirs).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
             kept.push_back(theirs);
@@ -88,8 +111,8 @@ TEST(AbandonedSaves, ADataFileKeptElsewhereThroughALinkIsCleanedWhereItLies) {
     const std::string ended = endedProcess();
     fs::create_directory(folder / "store");
     writeFileBytes(folder / "store" / "materials.dat", recordBytes(makeRecord({"Zinc"})));
-    writeFileBytes(folder / "store" / ("materials.dat.saving-" + ended + "-0"), "half");
-    writeFileBytes(folder / "store" / ("other.dat.saving-" + ended + "-0"), "not ours");
+    writeFileBytes(folder / "store" / (temporaryName("materials.dat", ended, 0)), "half");
+    writeFileBytes(folder / "store" / (temporaryName("other.dat", ended, 0)), "not ours");
     fs::create_symlink("store/materials.dat", folder / "VELSTROM.DAT");
 
     MaterialTable table;
@@ -97,7 +120,7 @@ TEST(AbandonedSaves, ADataFileKeptElsewhereThroughALinkIsCleanedWhereItLies) {
 
     EXPECT_EQ(table.count, 1);
     EXPECT_EQ(folderEntries(folder / "store"),
-              (Names{"materials.dat", "other.dat.saving-" + ended + "-0"}));
+              (Names{"materials.dat", temporaryName("other.dat", ended, 0)}));
 }
 
 } // namespace

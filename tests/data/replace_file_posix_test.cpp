@@ -35,8 +35,10 @@ TEST(ReplaceFile, RemovesWhatAKilledSaveLeftButNotWhatARunningOneWrites) {
         _exit(0);
     }
     waitpid(ended, nullptr, 0);
-    const std::string stale = "out.dat.saving-" + std::to_string(ended) + "-0";
-    const std::string running = "out.dat.saving-" + std::to_string(getpid()) + "-7";
+    const std::string stale =
+        testing::temporaryName("out.dat", static_cast<std::uint64_t>(ended), 0);
+    const std::string running =
+        testing::temporaryName("out.dat", static_cast<std::uint64_t>(getpid()), 7);
     writeFileBytes(folder / stale, "half");
     writeFileBytes(folder / running, "half");
     writeFileBytes(folder / "other.dat.saving-1-0", "not ours");
