@@ -91,18 +91,22 @@ TemporarySaveName parseTemporarySaveName(std::string_view name) {
 
 bool writerHasEnded(const SaveWriter& writer, const SaveWriter& self,
                     const std::function<bool(std::uint64_t process)>& processEnded) {
-    if (!known(writer.machine) || writer.machine != self.machine || writer.process == 0) {
+    if (writer.process == 0 || !known(writer.boot) || !known(self.boot)) {
         return false;
+    }
+    const bool machinesDiffer =
+        known(writer.machine) && known(self.machine) && writer.machine != self.machine;
+    if (writer.boot == self.boot) {
+        // One boot of one machine (a boot id is drawn at random): its process ids are this
+        // process's to ask after, if they are of the same id space.
+        if (machinesDiffer || !known(writer.idSpace) || writer.idSpace != self.idSpace ||
+            writer.process == self.process) {
+            return false;
+        }
+        return processEnded(writer.process);
     }
     // A machine that was started again since runs none of the processes of before.
-    if (known(writer.boot) && known(self.boot) && writer.boot != self.boot) {
-        return true;
-    }
-    if (!known(writer.boot) || writer.boot != self.boot || !known(writer.idSpace) ||
-        writer.idSpace != self.idSpace || writer.process == self.process) {
-        return false;
-    }
-    return processEnded(writer.process);
+    return known(writer.machine) && writer.machine == self.machine;
 }
 
 std::string saveBackupName(std::string_view target, int n) {

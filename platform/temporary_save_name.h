@@ -45,10 +45,11 @@ struct TemporarySaveName {
 // is unknown: they may be another machine's and are never taken for ended.
 TemporarySaveName parseTemporarySaveName(std::string_view name);
 
-// Whether the writer of a temporary file has certainly ended, as seen by `self`: on this
-// machine, either in an earlier boot or in this boot and this id space with a process that
-// processEnded finds gone. Anything else (another machine, another id space, a part unknown,
-// this very process) is kept: a live save's file must never be taken.
+// Whether the writer of a temporary file has certainly ended, as seen by `self`: in this boot
+// of this machine and this id space, a process that processEnded finds gone; or on this machine
+// in an earlier boot. Anything else (another machine, another id space, a part unknown, this
+// very process) is kept: a live save's file must never be taken. A boot id is drawn at random
+// at each start of a machine, so an equal one tells the same machine where its id is unknown.
 bool writerHasEnded(const SaveWriter& writer, const SaveWriter& self,
                     const std::function<bool(std::uint64_t process)>& processEnded);
 

@@ -84,25 +84,28 @@ std::string firstLineOf(const char* path) {
     return line;
 }
 
-SaveWriter writerOfThisProcess() {
+// The machine and its boot, which every process of it shares.
+SaveWriter writerOfThisMachine() {
     SaveWriter self;
     self.machine = writerPart(firstLineOf("/etc/machine-id"));
+    if (self.machine == kUnknownPart) {
+        self.machine = writerPart(firstLineOf("/var/lib/dbus/machine-id"));
+    }
     self.boot = writerPart(firstLineOf("/proc/sys/kernel/random/boot_id"));
-    // The namespace's inode number names it for as long as it lives.
-    struct stat space {};
-    self.idSpace = stat("/proc/self/ns/pid", &space) == 0
-                       ? std::to_string(static_cast<std::uint64_t>(space.st_ino))
-                       : std::string(kUnknownPart);
-    self.process = static_cast<std::uint64_t>(getpid());
     return self;
 }
 
 } // namespace
 
 SaveWriter thisSaveWriter() {
-    // The process id is asked each time: a child of fork() is another writer.
-    static const SaveWriter place = writerOfThisProcess();
-    SaveWriter self = place;
+    static const SaveWriter machine = writerOfThisMachine();
+    SaveWriter self = machine;
+    // Asked each time: a child of fork() is another writer, and may have moved into a process
+    // id namespace of its own; the namespace's inode number names it for as long as it lives.
+    struct stat space {};
+    self.idSpace = stat("/proc/self/ns/pid", &space) == 0
+                       ? std::to_string(static_cast<std::uint64_t>(space.st_ino))
+                       : std::string(kUnknownPart);
     self.process = static_cast<std::uint64_t>(getpid());
     return self;
 }

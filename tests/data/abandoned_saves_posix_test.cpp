@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "data/abandoned_saves.h"
 #include "data/material_table.h"
 #include "tests/data/data_test_support.h"
+#include "tests/data/save_test_support.h"
 #include "tests/support/temp_folder.h"
 
 // Process ids, owners and links as Linux has them.
@@ -21,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::folderEntries;
 using testing::makeRecord;
+using testing::readFileBytes;
 using testing::recordBytes;
 using testing::TempFolder;
 using testing::temporaryName;
@@ -56,14 +61,19 @@ TEST(AbandonedSaves, TheStartRemovesWhatKilledSavesLeftAndNothingElse) {
     const std::string ended = endedProcess();
     const std::string running = std::to_string(getpid());
     writeFileBytes(folder / "VELSTROM.DAT", recordBytes(makeRecord({"Zinc"})));
-    const Names removed = {
+    Names removed = {
         temporaryName("VELSTROM.DAT", ended, 0),
         temporaryName("Velstrom.dat", ended, 3), // the name the save writes under
         temporaryName("VELSTROM-unsaved-2.DAT", ended, 0),
-        // a save of this machine before it was started again
-        temporaryName("VELSTROM.DAT", running, 4, elsewhere(&SaveWriter::boot)),
     };
+    // A save of this machine before it was started again; only a machine that names itself
+    // can tell its earlier boots.
+    const std::string earlierBoot =
+        temporaryName("VELSTROM.DAT", running, 4, elsewhere(&SaveWriter::boot));
+    SaveWriter otherMachine = elsewhere(&SaveWriter::machine);
+    otherMachine.boot = elsewhere(&SaveWriter::boot).boot;
     Names kept = {
+        temporaryName("VELSTROM.DAT", running, 8, otherMachine),
         temporaryName("VELSTROM.DAT", running, 1), // a save that still runs
         temporaryName("VELSTROM.DAT", 1, 0),       // a process that runs, as another user
         // the same process id, unused here, may be a live save of another machine sharing the
@@ -78,6 +88,7 @@ TEST(AbandonedSaves, TheStartRemovesWhatKilledSavesLeftAndNothingElse) {
         "VELSTROM.DAT.saving-x-0",
         temporaryName("VELSTROM-unsaved-.DAT", ended, 0),
     };
+    (thisSaveWriter().machine != "x" ? removed : kept).push_back(earlierBoot);
     for (const std::string& name : removed) {
         writeFileBytes(folder / name, "half a save");
     }
@@ -121,6 +132,80 @@ TEST(AbandonedSaves, ADataFileKeptElsewhereThroughALinkIsCleanedWhereItLies) {
     EXPECT_EQ(table.count, 1);
     EXPECT_EQ(folderEntries(folder / "store"),
               (Names{"materials.dat", temporaryName("other.dat", ended, 0)}));
+}
+
+// A save that runs in a process id namespace of its own (a sandboxed desktop), under an id that
+// no process has here: its temporary file is not taken for a dead save's.
+TEST(AbandonedSaves, ALiveSaveInAProcessIdSpaceOfItsOwnIsLeftAlone) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a process id namespace needs root";
+    }
+    constexpr pid_t kIdInside = 77777; // free here, or the case proves nothing
+    if (kill(kIdInside, 0) == 0 || errno != ESRCH) {
+        GTEST_SKIP() << "process " << kIdInside << " runs here";
+    }
+    TempFolder folder;
+    writeFileBytes(folder / "VELSTROM.DAT", testing::recordsNamed({"Zinc"}));
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t outer = fork();
+    if (outer == 0) {
+        // Only the test holds the end that lets the save go on: closing it lets it go.
+        close(go[1]);
+        close(ready[0]);
+        // The first child of a new namespace is its process 1; the save runs in its child,
+        // under the id it is given there.
+        if (unshare(CLONE_NEWPID) != 0) {
+            _exit(2);
+        }
+        const pid_t first = fork();
+        if (first == 0) {
+            const int last = open("/proc/sys/kernel/ns_last_pid", O_WRONLY);
+            const std::string before = std::to_string(kIdInside - 1);
+            if (last < 0 || write(last, before.data(), before.size()) < 0) {
+                _exit(3);
+            }
+            close(last);
+            const pid_t saver = fork();
+            if (saver == 0) {
+                fileAccessTestHooks().lastLook = [&](const std::string&) {
+                    char byte = getpid() == kIdInside ? 'y' : 'n';
+                    (void)!write(ready[1], &byte, 1);
+                    (void)!read(go[0], &byte, 1);
+                };
+                MaterialTable table;
+                testing::loadAndAdd(table);
+                _exit(saveTable(table).failed ? 4 : 0);
+            }
+            int status = 0;
+            waitpid(saver, &status, 0);
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 5);
+        }
+        int status = 0;
+        waitpid(first, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 6);
+    }
+    close(ready[1]);
+    char answer = 0;
+    const bool saving = read(ready[0], &answer, 1) == 1;
+    Names during;
+    if (saving) {
+        removeAbandonedSaves();
+        during = folderEntries(folder.path());
+    }
+    close(go[1]);
+    int status = 0;
+    waitpid(outer, &status, 0);
+    ASSERT_TRUE(saving) << "the save did not start; it ended with " << WEXITSTATUS(status);
+    EXPECT_EQ(answer, 'y') << "the save did not run under the id asked for";
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_TRUE(during[1].starts_with("VELSTROM.DAT.saving-")) << during[1];
+    EXPECT_TRUE(during[1].ends_with("-" + std::to_string(kIdInside) + "-0")) << during[1];
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), testing::recordsNamed({"Added", "Zinc"}));
+    EXPECT_EQ(folderEntries(folder.path()), Names{"VELSTROM.DAT"});
 }
 
 } // namespace

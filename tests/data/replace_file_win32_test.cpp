@@ -30,8 +30,8 @@ TEST(ReplaceFileOnWindows, RemovesWhatAKilledSaveLeftButNotWhatARunningOneWrites
     TempFolder folder;
     const DWORD ended = endedProcessId();
     ASSERT_NE(ended, 0u);
-    const std::string stale = "out.dat.saving-" + std::to_string(ended) + "-0";
-    const std::string running = "out.dat.saving-" + std::to_string(GetCurrentProcessId()) + "-7";
+    const std::string stale = testing::temporaryName("out.dat", ended, 0);
+    const std::string running = testing::temporaryName("out.dat", GetCurrentProcessId(), 7);
     writeFileBytes(folder / stale, "half");
     writeFileBytes(folder / running, "half");
     writeFileBytes(folder / "other.dat.saving-1-0", "not ours");
