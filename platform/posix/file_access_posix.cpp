@@ -613,9 +613,14 @@ bool putInPlace(const std::string& temporary, const std::string& target, int hel
                                 fstat(held, &now) == 0 && now.st_size == expected->length &&
                                 stampOf(now).modifiedTime == expected->modifiedTime;
         if (!asExpected) {
-            renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
-            unlink(temporary.c_str());
             markReplaced(error);
+            if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) ==
+                0) {
+                unlink(temporary.c_str());
+            } else {
+                // The other program's file stays where the swap put it, never removed.
+                error.reason += "; its new contents are in \"" + temporary + "\"";
+            }
             return false;
         }
         unlink(temporary.c_str());
