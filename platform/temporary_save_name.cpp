@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view kSavingMark = ".saving-";
 constexpr std::string_view kBackupMark = ".before-save-";
 constexpr int kNameAttempts = 1000;
+constexpr std::size_t kLongestName = 255;
 
 // At most 18 digits, so that the number always fits.
 bool allDigits(std::string_view text) {
@@ -61,8 +62,16 @@ std::string writerPart(std::string_view text) {
 }
 
 std::string temporarySaveStem(std::string_view target, const SaveWriter& writer) {
-    return std::string(target) + std::string(kSavingMark) + writerPart(writer.machine) + "-" +
-           writerPart(writer.boot) + "-" + writerPart(writer.idSpace) + "-" +
+    const std::string full = std::string(target) + std::string(kSavingMark) +
+                             writerPart(writer.machine) + "-" + writerPart(writer.boot) + "-" +
+                             writerPart(writer.idSpace) + "-" + std::to_string(writer.process) +
+                             "-";
+    // A name must fit the file systems' 255 bytes with its counter. A long one says only the
+    // process, and what it leaves is never taken for a dead save's: kept, not lost.
+    if (full.size() + 4 <= kLongestName) {
+        return full;
+    }
+    return std::string(target) + std::string(kSavingMark) + "x-x-x-" +
            std::to_string(writer.process) + "-";
 }
 

@@ -92,6 +92,10 @@ SaveWriter writerOfThisMachine() {
         self.machine = writerPart(firstLineOf("/var/lib/dbus/machine-id"));
     }
     self.boot = writerPart(firstLineOf("/proc/sys/kernel/random/boot_id"));
+    // Both are 128 random bits in hex; 64 of them tell machines and boots apart as surely, and
+    // keep the names short.
+    self.machine.resize(std::min<std::size_t>(self.machine.size(), 16));
+    self.boot.resize(std::min<std::size_t>(self.boot.size(), 16));
     return self;
 }
 
