@@ -9,7 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -400,6 +403,40 @@ TEST_F(ClassFolder, ASaveStoppedMidWayLeavesABackupThatTheNextStartNames) {
               "\"VELSTROM.DAT.before-save-1\"; if records are missing, put that file in the "
               "place of \"VELSTROM.DAT\". Velstrom leaves it alone.");
     EXPECT_EQ(folderEntries(class_), (Names{"VELSTROM.DAT", "VELSTROM.DAT.before-save-1"}));
+}
+
+// The new contents cannot be written whole (the disk fills, here a limit on the file's size):
+// the old contents go back from the backup, and nothing else is left.
+TEST_F(ClassFolder, AWriteInPlaceCutShortPutsTheOldContentsBack) {
+    chmod(class_.c_str(), 0775);
+    std::vector<std::string> names;
+    for (int n = 0; n < 40; ++n) {
+        names.push_back("Material " + std::to_string(1000 + n));
+    }
+    const std::string old = recordsNamed(names);
+    writeFileBytes(file_, old);
+    const Ownership before = ownershipOf(file_);
+    const auto student = asMemberOfTheClass({kStudent, kStudent}, class_, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        MaterialTable table;
+        loadAndAdd(table);
+        for (int n = 0; n < 40; ++n) {
+            appendSlot(table);
+            storeSlot(table, table.currentIndex, testing::makeRecord({"More"}));
+        }
+        const rlimit limit{100 * 1024, 100 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return describe(saveTable(table));
+    });
+    ASSERT_TRUE(student.exitedNormally);
+    EXPECT_EQ(field(student.output, 1), "failed") << student.output;
+    EXPECT_TRUE(field(student.output, 3)
+                    .starts_with("Velstrom could not save your changes to \"VELSTROM.DAT\": file "
+                                 "too large."))
+        << student.output;
+    EXPECT_EQ(readFileBytes(file_), old);
+    expectTheTeachersFile(before, "after the failed save");
+    EXPECT_EQ(folderEntries(class_), Names{"VELSTROM.DAT"});
 }
 
 } // namespace
