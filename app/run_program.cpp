@@ -59,8 +59,9 @@ int runProgram() {
     std::thread loader([&state, &loaded] { loaded = loadTable(state.table); });
     const DialogHandle window = createMainWindow();
     loader.join();
-    if (!loaded.readWhole) {
-        // The table starts empty; the user must know why before looking at an empty form.
+    if (!loaded.message.empty()) {
+        // The table starts empty, or the file may lack records: the user must know why before
+        // looking at the form.
         messageBox(loaded.message, style::messageStopIcon, kProgramCaption);
     }
     if (window == 0) {

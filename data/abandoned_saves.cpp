@@ -7,20 +7,11 @@
 #include "data/data_file.h"
 #include "data/material_table.h"
 #include "platform/file_access.h"
+#include "platform/name_rules.h"
 
 namespace velstrom {
 
 namespace {
-
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return upperAscii(x) == upperAscii(y);
-           });
-}
 
 // "VELSTROM-unsaved-<n>.DAT" in any letter case, as unusedSideFileName names them.
 bool isSideFileName(std::string_view name) {

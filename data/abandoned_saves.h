@@ -5,9 +5,9 @@
 namespace velstrom {
 
 // Removes the temporary files of saves of the data file and of its side files whose process
-// has ended: in the working folder, in the user's home folder (side files only), and beside the
-// file that a data file kept elsewhere through a link leads to. Temporary files of a save that
-// still runs, and every other file, are left.
+// has certainly ended (writerHasEnded): in the working folder, in the user's home folder (side
+// files only), and beside the file that a data file kept elsewhere through a link leads to.
+// Temporary files of a save that still runs, and every other file, are left.
 void removeAbandonedSaves();
 
 } // namespace velstrom

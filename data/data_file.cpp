@@ -24,12 +24,12 @@ std::string dataFileName(const std::string& name) {
     return findNameIgnoringCase(".", name);
 }
 
-bool openDataFile(DataFile& data, const std::string& name, FileError& error) {
+bool openDataFile(DataFile& data, const std::string& name, FileError& error, MissingFile missing) {
     data.name = name;
     const auto giveUp = std::chrono::steady_clock::now() + kInUseWait;
     for (;;) {
         error = FileError{};
-        data.file = openUnshared(name, error);
+        data.file = openUnshared(name, error, missing);
         if (data.file.native >= 0) {
             return true;
         }

@@ -24,7 +24,8 @@ std::string dataFileName(const std::string& name);
 // Opens (creating it empty if missing) for reading and writing, or for reading only where
 // writing is refused. Another opener holds the file only while it loads or saves, so a file in
 // use is tried again for a short while before giving up with error.inUse set.
-bool openDataFile(DataFile& data, const std::string& name, FileError& error);
+bool openDataFile(DataFile& data, const std::string& name, FileError& error,
+                  MissingFile missing = MissingFile::create);
 void closeDataFile(DataFile& data);
 
 // The number of whole records: the length divided by 1664, the remainder dropped; at most the

@@ -44,7 +44,8 @@ void storeSlot(MaterialTable& table, int index, const MaterialRecord& record);
 
 struct LoadOutcome {
     bool readWhole = true; // false: the data file exists but could not be opened or read
-    std::string message;   // for the user when readWhole is false
+    // For the user when readWhole is false, or when an earlier save of the file did not finish.
+    std::string message;
 };
 
 // Fills the table from the data file in the working directory.

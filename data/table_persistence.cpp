@@ -58,15 +58,17 @@ std::string unusedSideFileNameIn(const std::string& folder) {
 }
 
 // Claims a side file in folder by creating it empty, so that two copies of the program never
-// pick the same one; the replace that follows fills it.
-std::string claimSideFile(const std::string& folder, const std::string& preferred) {
+// pick the same one; the replace that follows fills it. It gets no more permission than the
+// data file whose records it takes.
+std::string claimSideFile(const std::string& folder, const std::string& preferred,
+                          const std::string& dataFile) {
     std::string name = preferred;
     if (name.empty() || entryExists(dataFileName(name))) {
         name = unusedSideFileNameIn(folder);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         FileError error;
-        if (createNewFile(name, error)) {
+        if (createNewFile(name, error, dataFile)) {
             return name;
         }
         if (!entryExists(name)) {
@@ -103,9 +105,9 @@ struct SideSave {
 // The changes into a side file in folder ("" for the working folder); preferred is a name
 // there to use if it is still free.
 SideSave saveToSideFile(const std::string& folder, const std::vector<ByteRange>& pieces,
-                        const std::string& preferred) {
+                        const std::string& preferred, const std::string& dataFile) {
     SideSave side;
-    side.name = claimSideFile(folder, preferred);
+    side.name = claimSideFile(folder, preferred, dataFile);
     if (side.name.empty()) {
         side.name = preferred.empty() ? unusedSideFileNameIn(folder) : preferred;
         FileError error;
@@ -125,12 +127,12 @@ SideSave saveToSideFile(const std::string& folder, const std::vector<ByteRange>&
 
 // Where nothing beside the data file can be written (a read-only folder, a full disk), the
 // user's own folder may still take the changes.
-SideSave saveToUsersFolder(const std::vector<ByteRange>& pieces) {
+SideSave saveToUsersFolder(const std::vector<ByteRange>& pieces, const std::string& dataFile) {
     const std::string folder = userDocumentsFolder();
     if (folder.empty()) {
         return {{}, "there is none"};
     }
-    return saveToSideFile(folder, pieces, {});
+    return saveToSideFile(folder, pieces, {}, dataFile);
 }
 
 std::string changedByAnother(const std::string& dataFile) {
@@ -147,14 +149,14 @@ SaveOutcome divert(const std::vector<ByteRange>& pieces, const std::string& data
     SaveOutcome outcome;
     outcome.failed = true;
     const std::string leftAlone = lead + " " + inQuotes(dataFile) + " is left as it was";
-    const SideSave beside = saveToSideFile({}, pieces, preferred);
+    const SideSave beside = saveToSideFile({}, pieces, preferred, dataFile);
     if (beside.failure.empty()) {
         outcome.written = true;
         outcome.savedTo = beside.name;
         outcome.message = leftAlone + "; your changes were saved to " + inQuotes(beside.name) + ".";
         return outcome;
     }
-    const SideSave own = saveToUsersFolder(pieces);
+    const SideSave own = saveToUsersFolder(pieces, dataFile);
     if (own.failure.empty()) {
         outcome.written = true;
         outcome.savedTo = own.name;
@@ -176,24 +178,23 @@ std::string unusedSideFileName() {
     return unusedSideFileNameIn({});
 }
 
-LoadOutcome loadTable(MaterialTable& table) {
-    resetTable(table);
-    removeAbandonedSaves();
-    const std::string name = dataFileName(kDataFileReadName);
-    table.dataFile = name;
-    const bool existed = entryExists(name);
+namespace {
 
-    DataFile data;
-    FileError error;
-    if (!openDataFile(data, name, error)) {
-        // A file that is not there holds no records to protect; the save creates it.
-        return existed ? unreadable(table, name, error.reason) : LoadOutcome{};
-    }
-    const std::int64_t length = fileLength(data.file, error);
-    const std::int64_t whole = length / static_cast<std::int64_t>(kRecordSize);
+// Attempts at a load during which another program keeps changing the file.
+constexpr int kLoadAttempts = 3;
+
+// Every record of the open file into the table. The file's state is taken before the reads and
+// again after them: where the two differ, another program changed the file meanwhile (a record
+// read may be half old, half new, or NUL past a cut) and the reads are not to be trusted.
+bool readWholeFile(MaterialTable& table, const DataFile& data, bool& steady, FileError& error) {
+    steady = false;
+    const FileStamp before = fileStamp(data.file, error);
+    const std::int64_t whole = error ? 0 : before.length / static_cast<std::int64_t>(kRecordSize);
     if (!error && whole > std::numeric_limits<std::int32_t>::max()) {
         error.reason = "it holds more records than the program can keep";
     }
+    table.slots.resize(0);
+    table.slots.resize(1);
     if (!error && whole > 0 && !table.slots.resize(static_cast<std::size_t>(whole))) {
         error.reason = "there is not enough memory for its " + std::to_string(whole) + " records";
     }
@@ -201,18 +202,73 @@ LoadOutcome loadTable(MaterialTable& table) {
         readRecordsShared(data, 1, static_cast<std::size_t>(whole), table.slots.data(), error);
     }
     if (error) {
-        closeDataFile(data);
-        table.slots.resize(0);
-        table.slots.resize(1);
-        return unreadable(table, name, error.reason);
+        return false;
     }
-    table.count = static_cast<std::int32_t>(whole);
-    table.currentIndex = table.count > 0 ? 1 : 0;
     FileError unstamped;
-    table.loadedState.stamp = fileStamp(data.file, unstamped);
-    table.loadedState.known = !unstamped;
+    const FileStamp after = fileStamp(data.file, unstamped);
+    steady = !unstamped && after == before;
+    table.count = static_cast<std::int32_t>(whole);
+    table.loadedState.stamp = before;
+    table.loadedState.known = true;
+    return true;
+}
+
+// A save that wrote into the data file itself and stopped before its end left the old contents
+// beside it; the user must know before trusting the file.
+std::string unfinishedSaveNotice(const std::string& name) {
+    const std::vector<std::string> backups = unfinishedSaveBackups(name);
+    if (backups.empty()) {
+        return {};
+    }
+    return "An earlier save of " + inQuotes(name) +
+           " did not finish, so the file may be incomplete. What it held before that save is "
+           "kept in " +
+           inQuotes(backups.front()) + "; if records are missing, put that file in the place of " +
+           inQuotes(name) + ". Velstrom leaves it alone.";
+}
+
+} // namespace
+
+LoadOutcome loadTable(MaterialTable& table) {
+    resetTable(table);
+    removeAbandonedSaves();
+    const std::string name = dataFileName(kDataFileReadName);
+    table.dataFile = name;
+    const bool existed = entryExists(name);
+    LoadOutcome outcome;
+    outcome.message = unfinishedSaveNotice(name);
+
+    DataFile data;
+    FileError error;
+    auto refused = [&](const std::string& reason) {
+        LoadOutcome refusal = unreadable(table, name, reason);
+        if (!outcome.message.empty()) {
+            refusal.message += "\n\n" + outcome.message;
+        }
+        return refusal;
+    };
+    // A file that is not there holds no records to protect: it is created empty, as a start
+    // always has. A link that leads nowhere holds none either, but what it names is another's
+    // to create: the table starts empty and the save creates the file when it has something to
+    // write.
+    if (!openDataFile(data, name, error, existed ? MissingFile::fail : MissingFile::create)) {
+        return error.missing || !existed ? outcome : refused(error.reason);
+    }
+    bool steady = false;
+    for (int attempt = 0; attempt < kLoadAttempts && !error && !steady; ++attempt) {
+        readWholeFile(table, data, steady, error);
+    }
     closeDataFile(data);
-    return {};
+    if (!error && !steady) {
+        error.reason = "another program kept changing it while Velstrom read it";
+    }
+    if (error) {
+        resetTable(table);
+        table.dataFile = name;
+        return refused(error.reason);
+    }
+    table.currentIndex = table.count > 0 ? 1 : 0;
+    return outcome;
 }
 
 SaveOutcome saveTable(MaterialTable& table) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/name_rules.h"
+
 namespace velstrom::help {
 
 namespace fs = std::filesystem;
@@ -37,20 +39,6 @@ fs::path cleanAbsolute(const std::string& folder) {
 bool isRegularFile(const fs::path& path) {
     std::error_code ignored;
     return fs::is_regular_file(path, ignored);
-}
-
-// Letter case is ignored for a to z; other characters must match exactly.
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 constexpr const char* kTooLarge = "The file is too large to be a help file.";
@@ -87,14 +75,16 @@ std::string findInFolder(const std::string& folder, const std::string& requested
     if (isRegularFile(asGiven)) {
         return utf8Of(asGiven);
     }
+    // Letter case is ignored for a to z only, and the name is chosen as the data file's is.
+    NameChoice choice(name);
     std::error_code error;
     for (fs::directory_iterator it(asGiven.parent_path(), error), end; !error && it != end;
          it.increment(error)) {
-        if (sameIgnoringCase(utf8Of(it->path().filename()), name) && isRegularFile(it->path())) {
-            return utf8Of(it->path());
+        if (isRegularFile(it->path())) {
+            choice.offer(utf8Of(it->path().filename()));
         }
     }
-    return {};
+    return choice.found() ? utf8Of(asGiven.parent_path() / pathOf(choice.chosen())) : std::string{};
 }
 
 std::string resolveHelpFile(const std::string& requested, const std::string& workingDir,

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "platform/file_access.h"
+#include "platform/name_rules.h"
 
 namespace velstrom {
 
@@ -13,28 +14,12 @@ constexpr std::string_view kForbiddenCharacters = "\\/:*?\"<>|";
 
 constexpr std::array<std::string_view, 4> kPlainDevices{"CON", "PRN", "AUX", "NUL"};
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Windows opens a device for its name with any extension ("nul.htm", "con.old.htm"): what
 // counts is the part before the first dot. COM and LPT also take the superscript digits
 // 1, 2 and 3 (Windows-1252 0xB9, 0xB2, 0xB3).
 bool isDeviceName(std::string_view base) {
     for (std::string_view device : kPlainDevices) {
-        if (equalsIgnoringCase(base, device)) {
+        if (equalIgnoringCase(base, device)) {
             return true;
         }
     }
@@ -42,7 +27,7 @@ bool isDeviceName(std::string_view base) {
         return false;
     }
     const std::string_view prefix = base.substr(0, 3);
-    if (!equalsIgnoringCase(prefix, "COM") && !equalsIgnoringCase(prefix, "LPT")) {
+    if (!equalIgnoringCase(prefix, "COM") && !equalIgnoringCase(prefix, "LPT")) {
         return false;
     }
     const auto digit = static_cast<unsigned char>(base[3]);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/temporary_save_name.h"
+
 namespace velstrom {
 
 // Empty on success; otherwise why the operation failed, e.g. "Permission denied".
@@ -17,8 +19,11 @@ struct FileError {
     std::string reason;
     // The file is held by another opener (this program or another copy of it); worth a retry.
     bool inUse = false;
-    // Another file took the place of the one this program held (replaceHeldFile).
+    // Another file took the place of the one this program held, or another program changed the
+    // held one (replaceHeldFile).
     bool replaced = false;
+    // Nothing is there, or only a link that leads nowhere (openUnshared without creating).
+    bool missing = false;
     explicit operator bool() const { return !reason.empty(); }
 };
 
@@ -27,12 +32,15 @@ struct OpenFile {
     bool writable = false;
 };
 
-// Opens the file for reading and writing, creating it if missing, with no sharing: no other
-// opener may hold it meanwhile. If writing is refused, opens it for reading only. Anything but a
-// regular file (a pipe, a device, a folder) is refused with "it is not a regular file" and
-// never waited on: opening a pipe for reading would wait for a writer.
-// On failure the result's native handle is -1 and error holds why.
-OpenFile openUnshared(const std::string& path, FileError& error);
+enum class MissingFile { create, fail };
+
+// Opens the file for reading and writing, creating it if missing (unless told to fail then,
+// with error.missing set), with no sharing: no other opener may hold it meanwhile. If writing is
+// refused, opens it for reading only. Anything but a regular file (a pipe, a device, a folder) is
+// refused with "it is not a regular file" and never waited on: opening a pipe for reading would
+// wait for a writer. On failure the result's native handle is -1 and error holds why.
+OpenFile openUnshared(const std::string& path, FileError& error,
+                      MissingFile missing = MissingFile::create);
 std::int64_t fileLength(const OpenFile& file, FileError& error);
 
 // What tells one state of a file from another. A program can set a file's modification time
@@ -72,7 +80,10 @@ std::string userDocumentsFolder();
 
 // Creates the file empty, failing when anything of that name exists (even a dangling link), so
 // that of several programs creating the same name exactly one succeeds.
-bool createNewFile(const std::string& path, FileError& error);
+// The file gets no more permission than the file `like` has (POSIX: its permission bits, 0600
+// where like is empty or cannot be looked at), so that a copy of private records stays private.
+// Windows: the folder's own permissions, as every new file there.
+bool createNewFile(const std::string& path, FileError& error, const std::string& like = {});
 
 // The name of an existing entry in directory that equals name ignoring letter case (the exact
 // name first); name itself where there is none.
@@ -102,13 +113,19 @@ struct ByteRange {
     std::size_t size;
 };
 
+// This process as the name of a save's temporary file tells it (platform/temporary_save_name.h).
+// POSIX: /etc/machine-id, the boot id and the process id namespace. Windows: the computer's
+// name; ids there have no namespaces, and a save's file is held unshared while it is written.
+SaveWriter thisSaveWriter();
+
 // replaceFileAtomically writes into a temporary file beside its target whose name tells the
-// target and the process writing it. A temporary file whose process has ended is what a save
-// that never finished left behind (the process was killed, the machine stopped), up to the
-// size of the file it was to replace. Removes from folder those whose target's name isOurs
-// accepts; a temporary file whose process still runs, that another user owns, or that is not
-// named as replaceFileAtomically names its files, is never touched. Returns the names removed.
-// (Windows: the same names, the process asked for with OpenProcess and GetExitCodeProcess.)
+// target and the process writing it. A temporary file whose process has certainly ended is
+// what a save that never finished left behind (the process was killed, the machine stopped),
+// up to the size of the file it was to replace. Removes from folder those whose target's name
+// isOurs accepts; a temporary file whose writer may still run (writerHasEnded), that another
+// user owns, or that is not named as replaceFileAtomically names its files, is never touched.
+// Returns the names removed. (Windows: the same names, the process asked for with OpenProcess
+// and GetExitCodeProcess.)
 std::vector<std::string>
 removeAbandonedTemporaries(const std::string& folder,
                            const std::function<bool(std::string_view target)>& isOurs);
@@ -126,8 +143,14 @@ enum class LinkHandling {
 // Writes the pieces, in order, to a new file beside path, flushes it to disk and renames it
 // over path. On any failure path is left as it was and no temporary file remains. A file or a
 // folder whose permission bits let no one write is refused, even where the process could.
-// The new file keeps the old one's permission bits (a link replaced as a link gets a new
-// file's).
+// The new file keeps the old one's permission bits, owner and group (a link replaced as a link
+// gets a new file's).
+// POSIX: where a rename cannot keep the owner or the group (the file is another user's, in a
+// folder a group shares), the new contents are written into the file itself instead. The old
+// contents are first copied, flushed, into a backup beside it (saveBackupName), which is
+// removed once the new contents are on disk: a stop at any moment leaves the old file, the new
+// one, or the backup beside a file that may be torn (unfinishedSaveBackups finds it). Where the
+// new contents cannot be written whole, the old ones are put back.
 bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
                            FileError& error, LinkHandling links = LinkHandling::replaceTarget);
 
@@ -136,7 +159,28 @@ bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> p
 // than the system needs (Windows renames nothing over an open file). If in that moment another
 // file took the place of the one held, nothing is replaced and error.replaced is set. held is
 // closed in every case.
+// The held file is looked at again at the last moment before the replace: a file renamed into
+// its place or a change of the held one (its length, times or identity) since the call leaves
+// it as it is, with error.replaced set. POSIX: the new file and the old are swapped in one step
+// where the file system can (renameat2 with RENAME_EXCHANGE), and the old one, looked at once
+// more after the swap, is put back if it changed meanwhile; what is left is a program that
+// opened the old file before the swap and writes into it in the moment before it is removed.
+// Where the file system cannot swap, the moment between the last look and the rename.
 bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const ByteRange> pieces,
                      FileError& error);
+
+// The backups beside the file that path leads to that a save writing in place left behind when
+// it stopped before its end, by their full names; the file may then be torn.
+std::vector<std::string> unfinishedSaveBackups(const std::string& path);
+
+// For tests only: moments at which a test may change a file under the program, as another
+// program could. Called when set: lastLook by the replace once the new contents are written
+// and flushed, just before it looks at the old file a last time; afterRead by readAt after each
+// read (from several threads at once during a large load).
+struct FileAccessTestHooks {
+    std::function<void(const std::string& path)> lastLook;
+    std::function<void()> afterRead;
+};
+FileAccessTestHooks& fileAccessTestHooks();
 
 } // namespace velstrom

@@ -1,4 +1,5 @@
 #include "platform/file_access.h"
+#include "platform/name_rules.h"
 #include "platform/temporary_save_name.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -43,16 +45,6 @@ int descriptor(const OpenFile& file) {
     return static_cast<int>(file.native);
 }
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lowerAscii(x) == lowerAscii(y);
-           });
-}
-
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -75,21 +67,52 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 
 // A temporary file left behind by a process that was killed mid-save belongs to nobody; it is
 // removed at the next start and the next time the same file is replaced.
-// The writer of a temporary file's name as a process id; 0 for any other name.
-pid_t writerOf(const TemporarySaveName& parsed) {
-    if (parsed.writer == 0 ||
-        parsed.writer > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) {
-        return 0;
+bool processHasEnded(std::uint64_t process) {
+    if (process > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) {
+        return false;
     }
-    return static_cast<pid_t>(parsed.writer);
-}
-
-bool processHasEnded(pid_t pid) {
+    const auto pid = static_cast<pid_t>(process);
     // EPERM: it runs, as another user.
     return pid != getpid() && kill(pid, 0) == -1 && errno == ESRCH;
 }
 
+std::string firstLineOf(const char* path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    line.erase(std::remove(line.begin(), line.end(), '-'), line.end());
+    return line;
+}
+
+// The machine and its boot, which every process of it shares.
+SaveWriter writerOfThisMachine() {
+    SaveWriter self;
+    self.machine = writerPart(firstLineOf("/etc/machine-id"));
+    if (self.machine == kUnknownPart) {
+        self.machine = writerPart(firstLineOf("/var/lib/dbus/machine-id"));
+    }
+    self.boot = writerPart(firstLineOf("/proc/sys/kernel/random/boot_id"));
+    // Both are 128 random bits in hex; 64 of them tell machines and boots apart as surely, and
+    // keep the names short.
+    self.machine.resize(std::min<std::size_t>(self.machine.size(), 16));
+    self.boot.resize(std::min<std::size_t>(self.boot.size(), 16));
+    return self;
+}
+
 } // namespace
+
+SaveWriter thisSaveWriter() {
+    static const SaveWriter machine = writerOfThisMachine();
+    SaveWriter self = machine;
+    // Asked each time: a child of fork() is another writer, and may have moved into a process
+    // id namespace of its own; the namespace's inode number names it for as long as it lives.
+    struct stat space {};
+    self.idSpace = stat("/proc/self/ns/pid", &space) == 0
+                       ? std::to_string(static_cast<std::uint64_t>(space.st_ino))
+                       : std::string(kUnknownPart);
+    self.process = static_cast<std::uint64_t>(getpid());
+    return self;
+}
 
 std::vector<std::string>
 removeAbandonedTemporaries(const std::string& folder,
@@ -99,12 +122,12 @@ removeAbandonedTemporaries(const std::string& folder,
     if (!dir) {
         return removed;
     }
+    const SaveWriter self = thisSaveWriter();
     std::vector<std::string> stale;
     while (const dirent* entry = readdir(dir)) {
         const std::string_view name = entry->d_name;
         const TemporarySaveName parsed = parseTemporarySaveName(name);
-        const pid_t writer = writerOf(parsed);
-        if (writer == 0 || !isOurs(parsed.target)) {
+        if (!parsed.valid || !isOurs(parsed.target)) {
             continue;
         }
         struct stat status {};
@@ -112,7 +135,7 @@ removeAbandonedTemporaries(const std::string& folder,
             !S_ISREG(status.st_mode) || status.st_uid != geteuid()) {
             continue;
         }
-        if (processHasEnded(writer)) {
+        if (writerHasEnded(parsed.writer, self, processHasEnded)) {
             stale.emplace_back(name);
         }
     }
@@ -133,16 +156,21 @@ void removeLeftovers(const std::string& folder, const std::string& base) {
 
 int createTemporary(const std::string& folder, const std::string& base, mode_t mode,
                     std::string& temporary) {
-    const std::string stem = temporarySaveStem(base, static_cast<std::uint64_t>(getpid()));
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        temporary = joinPath(folder, stem + std::to_string(attempt));
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
+    int fd = -1;
+    int number = 0;
+    const bool created = createWithFreeName(
+        joinPath(folder, temporarySaveStem(base, thisSaveWriter())), temporary,
+        [&](const std::string& name, bool& exists) {
+            fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            number = errno;
+            exists = fd < 0 && number == EEXIST;
+            return fd >= 0;
+        });
+    if (!created) {
+        errno = number == 0 ? EEXIST : number;
+        return -1;
     }
-    errno = EEXIST;
-    return -1;
+    return fd;
 }
 
 // writev takes at most IOV_MAX pieces and may write fewer bytes than asked; both are handled.
@@ -191,7 +219,7 @@ bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error) {
 
 } // namespace
 
-OpenFile openUnshared(const std::string& path, FileError& error) {
+OpenFile openUnshared(const std::string& path, FileError& error, MissingFile missing) {
     OpenFile file;
     // Opening a pipe for reading waits for a writer, and opening a device may act on it (a tape
     // rewinds): only a regular file is opened at all. O_NONBLOCK covers a file swapped for one
@@ -202,13 +230,15 @@ OpenFile openUnshared(const std::string& path, FileError& error) {
         return file;
     }
     constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
+    const int create = missing == MissingFile::create ? O_CREAT : 0;
+    int fd = open(path.c_str(), O_RDWR | create | kOpenFlags, 0666);
     file.writable = true;
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
         fd = open(path.c_str(), O_RDONLY | kOpenFlags);
         file.writable = false;
     }
     if (fd < 0) {
+        error.missing = errno == ENOENT;
         fail(error, errno);
         file.writable = false;
         return file;
@@ -287,6 +317,9 @@ std::size_t readAt(const OpenFile& file, std::int64_t offset, void* buffer, std:
         }
         done += static_cast<std::size_t>(got);
     }
+    if (const auto& hook = fileAccessTestHooks().afterRead) {
+        hook();
+    }
     return done;
 }
 
@@ -348,28 +381,28 @@ std::string findNameIgnoringCase(const std::string& directory, const std::string
     if (!dir) {
         return name;
     }
-    std::string found;
+    NameChoice choice(name);
     while (const dirent* entry = readdir(dir)) {
-        const std::string_view candidate = entry->d_name;
-        if (candidate == name) {
-            found = name;
+        if (choice.offer(entry->d_name)) {
             break;
-        }
-        // Of several names that differ only in case, the same one is chosen every time.
-        if (equalIgnoringCase(candidate, name) && (found.empty() || candidate < found)) {
-            found = candidate;
         }
     }
     closedir(dir);
-    return found.empty() ? name : found;
+    return choice.chosenOrWanted();
 }
 
-bool createNewFile(const std::string& path, FileError& error) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+bool createNewFile(const std::string& path, FileError& error, const std::string& like) {
+    struct stat model {};
+    const mode_t mode =
+        (!like.empty() && stat(like.c_str(), &model) == 0) ? ((model.st_mode & 0066) | 0600) : 0600;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
         fail(error, errno);
         return false;
     }
+    // The umask takes bits away, never adds them: the bits asked for are set exactly, so that
+    // whoever may read the data file may read the copy too.
+    fchmod(fd, mode);
     close(fd);
     return true;
 }
@@ -401,8 +434,240 @@ FolderAndName linkDestination(const std::string& path) {
     return {folderOf(destination), baseNameOf(destination)};
 }
 
-bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
-                           FileError& error, LinkHandling links) {
+namespace {
+
+FileStamp stampOf(const struct stat& status) {
+    auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+}
+
+bool sameFile(const FileStamp& a, const FileStamp& b) {
+    return a.device == b.device && a.fileNumber == b.fileNumber;
+}
+
+// The rename reaches the disk with the folder. Some file systems cannot flush a folder; the
+// new file is in place all the same.
+void flushFolder(const std::string& folder) {
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
+}
+
+// The group that a file created in the folder gets: the folder's own where its setgid bit is
+// set, else the creator's.
+gid_t groupOfNewFileIn(const struct stat& folder) {
+    return (folder.st_mode & S_ISGID) ? folder.st_gid : getegid();
+}
+
+// Whether the file held open is still the one at target, unchanged since expected.
+bool stillAsExpected(int held, const std::string& target, const FileStamp& expected) {
+    struct stat now {};
+    struct stat there {};
+    return fstat(held, &now) == 0 && stampOf(now) == expected &&
+           stat(target.c_str(), &there) == 0 && sameFile(stampOf(there), expected);
+}
+
+void markReplaced(FileError& error) {
+    error.reason = "another program changed it or put another file in its place";
+    error.replaced = true;
+}
+
+void callLastLook(const std::string& target) {
+    if (const auto& hook = fileAccessTestHooks().lastLook) {
+        hook(target);
+    }
+}
+
+// Copies the whole of from into to, from its start; to ends where from ends.
+bool copyContents(int from, int to, FileError& error) {
+    std::vector<char> buffer(1 << 20);
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = pread(from, buffer.data(), buffer.size(), offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            fail(error, errno);
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        const ByteRange piece{buffer.data(), static_cast<std::size_t>(got)};
+        if (lseek(to, offset, SEEK_SET) < 0 || !writePieces(to, {&piece, 1}, error)) {
+            if (!error) {
+                fail(error, errno);
+            }
+            return false;
+        }
+        offset += got;
+    }
+    if (ftruncate(to, offset) != 0) {
+        fail(error, errno);
+        return false;
+    }
+    return true;
+}
+
+std::int64_t totalSize(std::span<const ByteRange> pieces) {
+    std::int64_t total = 0;
+    for (const ByteRange& piece : pieces) {
+        total += static_cast<std::int64_t>(piece.size);
+    }
+    return total;
+}
+
+// Copies the file's contents, flushed, to a new backup beside it: written under a temporary
+// file's name and given the backup's name only once whole, so that a backup found later is
+// always whole. Returns the backup's full name, empty on failure.
+std::string writeBackup(int fd, const std::string& folder, const std::string& base,
+                        const struct stat& old, FileError& error) {
+    std::string temporary;
+    const int backup = createTemporary(folder, base, old.st_mode & 0666, temporary);
+    if (backup < 0) {
+        fail(error, errno);
+        return {};
+    }
+    const bool copied = copyContents(fd, backup, error) &&
+                        fchmod(backup, old.st_mode & 0666) == 0 && fsync(backup) == 0;
+    if (!copied && !error) {
+        fail(error, errno);
+    }
+    if (close(backup) != 0 && copied) {
+        fail(error, errno);
+    }
+    std::string name;
+    if (!error) {
+        for (int n = 1; n <= 1000; ++n) {
+            const std::string candidate = joinPath(folder, saveBackupName(base, n));
+            if (link(temporary.c_str(), candidate.c_str()) == 0) {
+                name = candidate;
+                break;
+            }
+            if (errno != EEXIST) {
+                fail(error, errno);
+                break;
+            }
+        }
+        if (name.empty() && !error) {
+            fail(error, EEXIST);
+        }
+    }
+    unlink(temporary.c_str());
+    if (!name.empty()) {
+        flushFolder(folder);
+    }
+    return name;
+}
+
+// The new contents into the file itself, its old contents kept in a backup until the new ones
+// are on disk. held: the file as this program holds it open, or -1; expected: its state at the
+// start of the replace, when held.
+bool writeInPlace(const std::string& folder, const std::string& base, const std::string& target,
+                  const struct stat& old, int held, const FileStamp* expected,
+                  std::span<const ByteRange> pieces, FileError& error) {
+    const int fd = held >= 0 ? held : open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        fail(error, errno);
+        return false;
+    }
+    auto finish = [&](bool done) {
+        if (fd != held) {
+            close(fd);
+        }
+        return done;
+    };
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || opened.st_ino != old.st_ino || opened.st_dev != old.st_dev) {
+        markReplaced(error);
+        return finish(false);
+    }
+    const std::string backup = writeBackup(fd, folder, base, old, error);
+    if (backup.empty()) {
+        return finish(false);
+    }
+    callLastLook(target);
+    if (expected && !stillAsExpected(fd, target, *expected)) {
+        unlink(backup.c_str());
+        markReplaced(error);
+        return finish(false);
+    }
+    const bool written = lseek(fd, 0, SEEK_SET) == 0 && writePieces(fd, pieces, error) &&
+                         ftruncate(fd, static_cast<off_t>(totalSize(pieces))) == 0 &&
+                         fsync(fd) == 0;
+    if (!written) {
+        if (!error) {
+            fail(error, errno);
+        }
+        // The old contents go back; the backup stays only where even that fails.
+        const int copy = open(backup.c_str(), O_RDONLY | O_CLOEXEC);
+        FileError restoring;
+        if (copy >= 0 && copyContents(copy, fd, restoring) && fsync(fd) == 0) {
+            close(copy);
+            unlink(backup.c_str());
+        } else {
+            if (copy >= 0) {
+                close(copy);
+            }
+            error.reason += "; what the file held before is kept in \"" + backup + "\"";
+        }
+        return finish(false);
+    }
+    unlink(backup.c_str());
+    flushFolder(folder);
+    return finish(true);
+}
+
+// Puts temporary in target's place. Where the file system can swap the two in one step, the
+// file swapped out is looked at once more and swapped back in if it is not the one expected.
+bool putInPlace(const std::string& temporary, const std::string& target, int held,
+                const FileStamp* expected, FileError& error) {
+#ifdef RENAME_EXCHANGE
+    if (expected &&
+        renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        // A swap sets the change time of both files; their identity, length and modification
+        // time tell whether the old one is still the one expected.
+        struct stat swappedOut {};
+        struct stat now {};
+        const bool asExpected = stat(temporary.c_str(), &swappedOut) == 0 &&
+                                sameFile(stampOf(swappedOut), *expected) &&
+                                fstat(held, &now) == 0 && now.st_size == expected->length &&
+                                stampOf(now).modifiedTime == expected->modifiedTime;
+        if (!asExpected) {
+            markReplaced(error);
+            if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) ==
+                0) {
+                unlink(temporary.c_str());
+            } else {
+                // The other program's file stays where the swap put it, never removed.
+                error.reason += "; its new contents are in \"" + temporary + "\"";
+            }
+            return false;
+        }
+        unlink(temporary.c_str());
+        return true;
+    }
+#endif
+    (void)held;
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
+        const int number = errno;
+        unlink(temporary.c_str());
+        fail(error, number);
+        return false;
+    }
+    return true;
+}
+
+// The replace; held is the file as this program holds it open (-1 for none), which must still
+// be the one at path, unchanged, at the last moment.
+bool replaceFile(const std::string& path, std::span<const ByteRange> pieces, FileError& error,
+                 LinkHandling links, int held) {
     std::string target = path;
     struct stat link {};
     const bool isLink = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
@@ -414,6 +679,17 @@ bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> p
     }
     const std::string folder = folderOf(target);
     const std::string base = baseNameOf(target);
+
+    FileStamp expected;
+    if (held >= 0) {
+        struct stat heldStatus {};
+        if (fstat(held, &heldStatus) != 0) {
+            fail(error, errno);
+            return false;
+        }
+        expected = stampOf(heldStatus);
+    }
+    const FileStamp* const expectedIfHeld = held >= 0 ? &expected : nullptr;
 
     struct stat folderStatus {};
     if (stat(folder.c_str(), &folderStatus) != 0) {
@@ -445,8 +721,18 @@ bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> p
         error.reason = "the file is read-only";
         return false;
     }
+    if (held >= 0 && exists && !sameFile(stampOf(old), expected)) {
+        markReplaced(error);
+        return false;
+    }
 
     removeLeftovers(folder, base);
+    // Only an administrator can give a new file another user's ownership: anyone else writing
+    // another user's file (a teacher's, in a folder the class shares) writes into it.
+    const bool administrator = geteuid() == 0;
+    if (exists && !administrator && old.st_uid != geteuid()) {
+        return writeInPlace(folder, base, target, old, held, expectedIfHeld, pieces, error);
+    }
     std::string temporary;
     const int fd = createTemporary(folder, base, exists ? (old.st_mode & 07777) : 0666, temporary);
     if (fd < 0) {
@@ -463,10 +749,16 @@ bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> p
     };
     if (exists) {
         // open() applied the umask; the new file gets exactly the old one's bits and owner.
-        if (geteuid() == 0 && (old.st_uid != geteuid() || old.st_gid != getegid())) {
+        if (administrator && (old.st_uid != geteuid() || old.st_gid != getegid())) {
             if (fchown(fd, old.st_uid, old.st_gid) != 0) {
                 return abandon(errno);
             }
+        } else if (!administrator && old.st_gid != groupOfNewFileIn(folderStatus) &&
+                   fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // The owner, but not of the file's group: only the file itself keeps it.
+            close(fd);
+            unlink(temporary.c_str());
+            return writeInPlace(folder, base, target, old, held, expectedIfHeld, pieces, error);
         }
         if (fchmod(fd, old.st_mode & 07777) != 0) {
             return abandon(errno);
@@ -484,29 +776,61 @@ bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> p
         fail(error, number);
         return false;
     }
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
-        const int number = errno;
-        unlink(temporary.c_str());
-        fail(error, number);
+    if (held >= 0) {
+        callLastLook(target);
+        if (!stillAsExpected(held, target, expected)) {
+            unlink(temporary.c_str());
+            markReplaced(error);
+            return false;
+        }
+    }
+    if (!putInPlace(temporary, target, held, expectedIfHeld, error)) {
         return false;
     }
-    // The rename reaches the disk with the folder. Some file systems cannot flush a folder;
-    // the new file is in place all the same.
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
-    }
+    flushFolder(folder);
     return true;
+}
+
+} // namespace
+
+bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> pieces,
+                           FileError& error, LinkHandling links) {
+    return replaceFile(path, pieces, error, links, -1);
 }
 
 // A rename replaces a file that is open, and the lock stays on the old file until it is let
 // go: no other copy of the program can slip in between.
 bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const ByteRange> pieces,
                      FileError& error) {
-    const bool replaced = replaceFileAtomically(path, pieces, error);
+    const bool replaced =
+        replaceFile(path, pieces, error, LinkHandling::replaceTarget, descriptor(held));
     closeFile(held);
     return replaced;
+}
+
+std::vector<std::string> unfinishedSaveBackups(const std::string& path) {
+    std::string target = path;
+    struct stat link {};
+    const bool isLink = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (char* resolved = isLink ? realpath(path.c_str(), nullptr) : nullptr) {
+        target = resolved;
+        std::free(resolved);
+    }
+    const std::string folder = folderOf(target);
+    const std::string base = baseNameOf(target);
+    std::vector<std::string> found;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        return found;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        if (saveBackupTarget(entry->d_name) == base) {
+            found.push_back(joinPath(folder, entry->d_name));
+        }
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 } // namespace velstrom

@@ -1,5 +1,7 @@
 #include "platform/qt/windows_command_line.h"
 
+#include "platform/name_rules.h"
+
 #include <sys/stat.h>
 
 namespace velstrom::qtkit {
@@ -10,42 +12,27 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool isRunnable(const std::filesystem::path& file) {
     struct stat info {};
     return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111);
 }
 
-// The file in the folder whose name equals `name` but for the case of its letters.
+// The file in the folder whose name equals `name` but for the case of its letters, chosen as
+// the data file's name is.
 std::filesystem::path matchInFolder(const std::filesystem::path& folder, std::string_view name) {
     std::filesystem::path exact = folder / name;
     if (isRunnable(exact)) {
         return exact;
     }
+    NameChoice choice(name);
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
-        std::string entry = it->path().filename().string();
-        if (sameIgnoringCase(entry, name) && isRunnable(it->path())) {
-            return it->path();
+        if (isRunnable(it->path())) {
+            choice.offer(it->path().filename().string());
         }
     }
-    return {};
+    return choice.found() ? folder / choice.chosen() : std::filesystem::path{};
 }
 
 std::filesystem::path matchWithExtension(const std::filesystem::path& folder,

@@ -19,10 +19,17 @@ using testing::folderEntries;
 using testing::makeRecord;
 using testing::recordBytes;
 using testing::TempFolder;
+using testing::temporaryName;
 using testing::thisProcessId;
 using testing::writeFileBytes;
 
 using Names = std::vector<std::string>;
+
+SaveWriter anotherMachine() {
+    SaveWriter writer = thisSaveWriter();
+    writer.machine = writer.machine == "1234" ? "5678" : "1234";
+    return writer;
+}
 
 TEST(AbandonedSaves, TheStartRemovesWhatKilledSavesLeftAndNothingElse) {
     TempFolder folder;
@@ -31,16 +38,20 @@ TEST(AbandonedSaves, TheStartRemovesWhatKilledSavesLeftAndNothingElse) {
     const std::string running = thisProcessId();
     writeFileBytes(folder / "VELSTROM.DAT", recordBytes(makeRecord({"Zinc"})));
     const Names removed = {
-        "VELSTROM.DAT.saving-" + ended + "-0",
-        "Velstrom.dat.saving-" + ended + "-3", // the name the save writes under
-        "VELSTROM-unsaved-2.DAT.saving-" + ended + "-0",
+        temporaryName("VELSTROM.DAT", ended, 0),
+        temporaryName("Velstrom.dat", ended, 3), // the name the save writes under
+        temporaryName("VELSTROM-unsaved-2.DAT", ended, 0),
     };
     Names kept = {
-        "VELSTROM.DAT.saving-" + running + "-1", // a save that still runs
-        "notes.txt.saving-" + ended + "-0",      // not a file of this program
-        "VELSTROM.DAT.saving-" + ended + "-0.bak",
+        temporaryName("VELSTROM.DAT", running, 1), // a save that still runs
+        temporaryName("notes.txt", ended, 0),      // not a file of this program
+        temporaryName("VELSTROM.DAT", ended, 0) + ".bak",
         "VELSTROM.DAT.saving-x-0",
-        "VELSTROM-unsaved-.DAT.saving-" + ended + "-0",
+        // the same process id may be a live save of another machine sharing the folder
+        temporaryName("VELSTROM.DAT", ended, 5, anotherMachine()),
+        // the earlier form says nothing of where its process ran
+        "VELSTROM.DAT.saving-" + ended + "-0",
+        temporaryName("VELSTROM-unsaved-.DAT", ended, 0),
     };
     for (const std::string& name : removed) {
         writeFileBytes(folder / name, "half a save");
@@ -48,7 +59,7 @@ TEST(AbandonedSaves, TheStartRemovesWhatKilledSavesLeftAndNothingElse) {
     for (const std::string& name : kept) {
         writeFileBytes(folder / name, "half a save");
     }
-    const std::string aFolder = "VELSTROM.DAT.saving-" + ended + "-9";
+    const std::string aFolder = temporaryName("VELSTROM.DAT", ended, 9);
     fs::create_directory(folder / aFolder);
     kept.push_back(aFolder);
 

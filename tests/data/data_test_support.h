@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,18 @@ inline void expectNamesFound(std::span<const NameCase> cases) {
         }
         EXPECT_EQ(dataFileName(c.asked), c.found) << c.asked;
     }
+}
+
+// The name a save's temporary file for target gets when the process `process` of this machine,
+// boot and id space writes it: as it would be left by a save of that process killed mid-way.
+inline std::string temporaryName(std::string_view target, std::uint64_t process, int n,
+                                 SaveWriter writer = thisSaveWriter()) {
+    writer.process = process;
+    return temporarySaveStem(target, writer) + std::to_string(n);
+}
+inline std::string temporaryName(std::string_view target, const std::string& process, int n,
+                                 SaveWriter writer = thisSaveWriter()) {
+    return temporaryName(target, std::stoull(process), n, std::move(writer));
 }
 
 } // namespace velstrom::testing

@@ -26,8 +26,8 @@ TEST(ReplaceFile, RemovesWhatAKilledSaveLeftButNotWhatARunningOneWrites) {
     // A process that has ended, and one that runs: this test's own.
     const std::string ended = endedProcessId();
     ASSERT_NE(ended, "");
-    const std::string stale = "out.dat.saving-" + ended + "-0";
-    const std::string running = "out.dat.saving-" + thisProcessId() + "-7";
+    const std::string stale = testing::temporaryName("out.dat", ended, 0);
+    const std::string running = testing::temporaryName("out.dat", thisProcessId(), 7);
     writeFileBytes(folder / stale, "half");
     writeFileBytes(folder / running, "half");
     writeFileBytes(folder / "other.dat.saving-1-0", "not ours");

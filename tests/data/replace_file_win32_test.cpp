@@ -24,6 +24,8 @@ using testing::writeFileBytes;
 
 using Names = std::vector<std::string>;
 
+// Windows renames nothing over a file that is open; the reason given is that it is in use, not
+// the "access denied" that the rename reports.
 TEST(ReplaceFileOnWindows, AFileHeldOpenByAnotherIsNotReplaced) {
     TempFolder folder;
     writeFileBytes(folder / "out.dat", "theirs");

@@ -104,4 +104,36 @@ env -i "${session[@]}" HOME="$work" VELSTROM_HOME="$work/not-a-folder" \
 grep -q "cannot use $work/not-a-folder as the working folder" "$work/refused.out" ||
   fail "the launcher said: $(cat "$work/refused.out")"
 [ -z "$(pids_with_window "Velstrom - Korvathen")" ] || fail "a main window is up"
+
+# 5. Every other way the working folder cannot be set up: the launcher's own message, status 1,
+# no program started and nothing left behind. A read-only folder holds no data file to start
+# from and takes no sample; an administrator writes into any folder, so as root the launcher
+# runs as nobody.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chmod 0755 "$work"
+fi
+mkdir -m 0555 "$work/read-only"
+refusal_of() {
+  local expected=$1
+  shift
+  status=0
+  "${as_user[@]}" env -i "${session[@]}" "$@" "$prefix/bin/velstrom" >"$work/refused.out" 2>&1 ||
+    status=$?
+  [ "$status" -eq 1 ] || fail "the launcher ended with $status ($*): $(cat "$work/refused.out")"
+  [ "$(cat "$work/refused.out")" = "$expected" ] ||
+    fail "the launcher said: $(cat "$work/refused.out") ($*)"
+  [ -z "$(pids_with_window "Velstrom - Korvathen")" ] || fail "a main window is up ($*)"
+}
+refusal_of "velstrom: cannot put the sample materials into $work/read-only/VELSTROM.DAT, so Velstrom does not start; set VELSTROM_HOME to a folder you can write (Permission denied)" \
+  HOME="$work" VELSTROM_HOME="$work/read-only"
+[ -z "$(ls -A "$work/read-only")" ] || fail "the read-only folder now holds: $(ls -A "$work/read-only")"
+refusal_of "velstrom: cannot use $work/read-only/materials as the working folder (Permission denied)" \
+  HOME="$work" VELSTROM_HOME="$work/read-only/materials"
+mkdir -m 0600 "$work/closed"
+refusal_of "velstrom: cannot use $work/closed as the working folder (Permission denied)" \
+  HOME="$work" VELSTROM_HOME="$work/closed"
+refusal_of "velstrom: there is no working folder: neither HOME nor VELSTROM_HOME is set"
+echo "setup failures: each with its own message and status 1, nothing started"
 echo "PASS: the launcher prepares the working folder and starts the installed program"

@@ -10,15 +10,11 @@ namespace velstrom {
 
 namespace {
 
-// The writer of a temporary file's name as a process id; 0 for any other name.
-DWORD writerOf(const TemporarySaveName& parsed) {
-    if (parsed.writer > std::numeric_limits<DWORD>::max()) {
-        return 0;
+bool processHasEnded(std::uint64_t writer) {
+    if (writer > std::numeric_limits<DWORD>::max()) {
+        return false;
     }
-    return static_cast<DWORD>(parsed.writer);
-}
-
-bool processHasEnded(DWORD id) {
+    const auto id = static_cast<DWORD>(writer);
     if (id == GetCurrentProcessId()) {
         return false;
     }
@@ -47,17 +43,17 @@ removeAbandonedTemporaries(const std::string& folder,
     if (search == INVALID_HANDLE_VALUE) {
         return removed;
     }
+    const SaveWriter self = thisSaveWriter();
     std::vector<std::string> stale;
     do {
         const std::string_view name = entry.cFileName;
         const TemporarySaveName parsed = parseTemporarySaveName(name);
-        const DWORD writer = writerOf(parsed);
-        if (writer == 0 || !isOurs(parsed.target) ||
+        if (!parsed.valid || !isOurs(parsed.target) ||
             (entry.dwFileAttributes &
              (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))) {
             continue;
         }
-        if (processHasEnded(writer)) {
+        if (writerHasEnded(parsed.writer, self, processHasEnded)) {
             stale.emplace_back(name);
         }
     } while (FindNextFileA(search, &entry));

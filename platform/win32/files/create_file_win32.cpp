@@ -5,7 +5,8 @@
 
 namespace velstrom {
 
-bool createNewFile(const std::string& path, FileError& error) {
+// A new file takes the folder's permissions, as every file created there.
+bool createNewFile(const std::string& path, FileError& error, const std::string& /*like*/) {
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

@@ -43,7 +43,7 @@ OVERLAPPED at(std::int64_t offset) {
 
 } // namespace
 
-OpenFile openUnshared(const std::string& path, FileError& error) {
+OpenFile openUnshared(const std::string& path, FileError& error, MissingFile missing) {
     OpenFile file;
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (isDeviceName(path) ||
@@ -58,8 +58,9 @@ OpenFile openUnshared(const std::string& path, FileError& error) {
     // No sharing at all: while the program holds the file, every other open of it fails, in
     // this process as in another copy of the program.
     HANDLE handle = INVALID_HANDLE_VALUE;
+    const DWORD disposition = missing == MissingFile::create ? OPEN_ALWAYS : OPEN_EXISTING;
     if (!readOnly) {
-        handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+        handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         file.writable = true;
     }
@@ -70,7 +71,9 @@ OpenFile openUnshared(const std::string& path, FileError& error) {
         file.writable = false;
     }
     if (handle == INVALID_HANDLE_VALUE) {
-        fail(error, GetLastError());
+        const DWORD code = GetLastError();
+        error.missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+        fail(error, code);
         return OpenFile{};
     }
     if (GetFileType(handle) != FILE_TYPE_DISK) {
@@ -109,6 +112,9 @@ std::size_t readAt(const OpenFile& file, std::int64_t offset, void* buffer, std:
             break;
         }
         done += got;
+    }
+    if (const auto& hook = fileAccessTestHooks().afterRead) {
+        hook();
     }
     return done;
 }

@@ -26,17 +26,20 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 
 HANDLE createTemporary(const std::string& folder, const std::string& base, DWORD attributes,
                        std::string& temporary) {
-    const std::string stem = temporarySaveStem(base, GetCurrentProcessId());
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        temporary = joinPath(folder, stem + std::to_string(attempt));
-        HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    attributes, nullptr);
-        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
-            return handle;
-        }
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD code = ERROR_FILE_EXISTS;
+    createWithFreeName(joinPath(folder, temporarySaveStem(base, thisSaveWriter())), temporary,
+                       [&](const std::string& name, bool& exists) {
+                           handle = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                attributes, nullptr);
+                           code = GetLastError();
+                           exists = handle == INVALID_HANDLE_VALUE && code == ERROR_FILE_EXISTS;
+                           return handle != INVALID_HANDLE_VALUE;
+                       });
+    if (handle == INVALID_HANDLE_VALUE) {
+        SetLastError(code);
     }
-    SetLastError(ERROR_FILE_EXISTS);
-    return INVALID_HANDLE_VALUE;
+    return handle;
 }
 
 bool writeAll(HANDLE handle, const char* data, std::size_t size) {

@@ -51,16 +51,27 @@ FileIdentity identityAt(const std::string& path) {
 bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const ByteRange> pieces,
                      FileError& error) {
     const std::string target = finalPathOf(path);
+    const FileIdentity before = identityOf(reinterpret_cast<HANDLE>(held.native));
     std::string temporary;
     if (!prepareReplacement(target, pieces, temporary, error)) {
         closeFile(held);
         return false;
     }
-    const FileIdentity before = identityOf(reinterpret_cast<HANDLE>(held.native));
+    if (const auto& hook = fileAccessTestHooks().lastLook) {
+        hook(target);
+    }
+    // Nobody can write the held file, but the check costs nothing beside the one that follows.
+    if (!sameFile(before, identityOf(reinterpret_cast<HANDLE>(held.native)))) {
+        closeFile(held);
+        DeleteFileA(temporary.c_str());
+        error.reason = "another program changed it or put another file in its place";
+        error.replaced = true;
+        return false;
+    }
     closeFile(held);
     if (!sameFile(before, identityAt(target))) {
         DeleteFileA(temporary.c_str());
-        error.reason = "another file took its place";
+        error.reason = "another program changed it or put another file in its place";
         error.replaced = true;
         return false;
     }
