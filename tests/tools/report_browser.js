@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Opens a page in headless Chromium and answers questions about it, for the report's tests.
-//   node report_browser.js CHROMIUM PAGE PROFILE_DIR < questions
+//   node report_browser.js CHROMIUM PAGE[#VIEW] PROFILE_DIR < questions
 // Chromium gets a new empty profile and no network at all: every host name fails to resolve
 // and any proxy is a closed port. The page is driven through the DevTools protocol over a
 // pipe (no port is opened). Once the page has drawn its chart, each line of standard input is
@@ -84,11 +84,14 @@ function noticed(method, params) {
     }
   } else if (method === 'Network.requestWillBeSent') {
     const url = params.request.url;
-    if (!/^(data|blob):/.test(url) && url !== pageUrl) problems.requests.push(url);
+    if (!/^(data|blob):/.test(url) && url.split('#')[0] !== pageUrl) problems.requests.push(url);
   }
 }
 
-const pageUrl = 'file://' + path.resolve(page).split('/').map(encodeURIComponent).join('/');
+// PAGE may end in an address's #view, which the page opens with.
+const [pageFile, ...fragment] = page.split('#');
+const pageUrl = 'file://' + path.resolve(pageFile).split('/').map(encodeURIComponent).join('/');
+const openedUrl = fragment.length ? `${pageUrl}#${fragment.join('#')}` : pageUrl;
 
 function fail(message) {
   console.error(`report_browser.js: ${message}`);
@@ -105,7 +108,7 @@ async function main() {
   await call('Log.enable');
   await call('Network.enable');
   await call('Page.enable');
-  await call('Page.navigate', { url: pageUrl });
+  await call('Page.navigate', { url: openedUrl });
 
   const evaluate = async (expression) => {
     const { result, exceptionDetails } = await call('Runtime.evaluate', {

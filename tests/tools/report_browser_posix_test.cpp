@@ -118,7 +118,7 @@ TEST_F(ReportInBrowser, TheSampleGivesEveryMaterialARowAndAPointWithNamesThatDoN
     // Every sample material has a number for both density and Young's modulus.
     EXPECT_EQ(answers[0], "59");
     EXPECT_EQ(answers[1], "59");
-    EXPECT_EQ(answers[2], "\"59 of 59 materials plotted\"");
+    EXPECT_EQ(answers[2], "\"59 of 59 passing materials plotted\"");
     EXPECT_NE(answers[3].find(",0]"), std::string::npos)
         << "[names shown, overlaps] " << answers[3];
     EXPECT_NE(answers[3], "[0,0]");
@@ -145,7 +145,7 @@ TEST_F(ReportInBrowser, OtherAxesRedrawTheChartAndListWhatCannotBePlotted) {
                           R"("Weightless foam|Density|0",)"
                           R"("Typed unit|Young's modulus|210 GPa"])");
     // Density against yield strength: "40-60" is drawn as its span, and listed.
-    EXPECT_EQ(answers[2], R"(["5 of 7 materials plotted, 1 of them as a span",5,1])");
+    EXPECT_EQ(answers[2], R"(["5 of 7 passing materials plotted, 1 of them as a span",5,1])");
     EXPECT_EQ(answers[3], R"(["Açier spécial|Yield strength|n/a",)"
                           R"("Unknown stiffness|Yield strength|40-60",)"
                           R"("Weightless foam|Density|0"])");
@@ -170,7 +170,7 @@ TEST_F(ReportInBrowser, TheMeritIndexRanksTheMaterialsAndDrawsItsLine) {
                          "]"),
          // An exponent of one's own: a = 1/3 by hand ranks as E^(1/3)/rho does.
          afterRedraw("document.getElementById('merit-exponent').value = '0.333333'; " +
-                         choose("merit-index", "3"),
+                         choose("merit-index", "own"),
                      kFirstRanked),
          // Dragging the line up raises its index; the slider follows, the chart stays.
          "(async () => { const value = () => Number(document.getElementById('merit-value')."
@@ -193,7 +193,14 @@ TEST_F(ReportInBrowser, TheMeritIndexRanksTheMaterialsAndDrawsItsLine) {
                                                         "textContent]"),
          "!problems"},
         folder.path());
-    EXPECT_EQ(answers[0], R"(["None","E/ρ","E½/ρ","E⅓/ρ","E^a/ρ, a set below"])");
+    // The common indices by name with their formulas; choosing one sets both axes.
+    EXPECT_EQ(answers[0],
+              R"x(["None","Light stiff tie: E/ρ","Light stiff beam: E½/ρ",)x"
+              R"x("Light stiff plate: E⅓/ρ","Light strong tie: σy/ρ",)x"
+              R"x("Light strong beam: σy⅔/ρ","Light strong plate: σy½/ρ",)x"
+              R"x("Cheap stiff tie: E/(Cρ)","Cheap stiff beam: E½/(Cρ)",)x"
+              R"x("Cheap stiff plate: E⅓/(Cρ)","Cheap strong tie: σy/(Cρ)",)x"
+              R"x("Cheap strong beam: σy⅔/(Cρ)","Y^a/X on the axes chosen, a set beside"])x");
     EXPECT_EQ(answers[1], "\"Mild steel\"");
     EXPECT_EQ(answers[2], "1");
     EXPECT_EQ(answers[3], R"(["Ranking by E⅓/ρ","Aluminium 6061"])");
@@ -222,6 +229,8 @@ TEST_F(ReportInBrowser, TheTableSortsFiltersAndOpensARecord) {
          "{ const f = document.getElementById('filter'); f.value = 'STEEL'; f.dispatchEvent(new "
          "Event('input')); } [" +
              kRowCount + ", document.getElementById('row-count').textContent]",
+         "document.getElementById('all-fields').click(), [" + kRowCount +
+             ", document.getElementById('row-count').textContent]",
          "document.querySelector('#materials tbody tr.material').click(), "
          "document.querySelector('#materials .record-row dd.notes').textContent",
          "document.querySelector('#materials .record-row').textContent.includes('Beams')",
@@ -233,11 +242,14 @@ TEST_F(ReportInBrowser, TheTableSortsFiltersAndOpensARecord) {
     EXPECT_EQ(answers[2], "\"Açier spécial\"");
     EXPECT_EQ(answers[3], "\"Typed unit\"");
     EXPECT_EQ(answers[4], "\"Typed unit\"");
-    // Any text of the record matches, in any case: Mild steel's name, Aluminium's "Also see".
-    EXPECT_EQ(answers[5], R"([2,"2 of 7 materials"])");
-    EXPECT_EQ(answers[6], R"("Plain carbon steel.\r\nProtect it from rust.")");
-    EXPECT_EQ(answers[7], "true");
-    EXPECT_EQ(answers[8], "\"left left right right right right right right right right\"");
+    // The name and the composition match, in any case: Mild steel's name; with all fields,
+    // Aluminium's "Also see" too.
+    EXPECT_EQ(answers[5], R"([1,"1 of 7 materials"])");
+    EXPECT_EQ(answers[6], R"([2,"2 of 7 materials"])");
+    EXPECT_EQ(answers[7], R"("Plain carbon steel.\r\nProtect it from rust.")");
+    EXPECT_EQ(answers[8], "true");
+    EXPECT_EQ(answers[9], "\"left left left right right right right right right right right right "
+                          "left\"");
 }
 
 TEST_F(ReportInBrowser, MarkupInATextIsShownAsTextAndNeverRuns) {
@@ -268,10 +280,11 @@ TEST_F(ReportInBrowser, MarkupInATextIsShownAsTextAndNeverRuns) {
     EXPECT_EQ(answers[3], "true");
     // The data, three libraries and the page's own script.
     EXPECT_EQ(answers[4], "5");
-    EXPECT_EQ(answers[5],
-              R"x(["Material</script><script>pwned=1</script><img src=x )x"
-              R"x(onerror=pwned=2>Density (kg/m³)1200Young's modulus (GPa)3E/ρ0.0025",)x"
-              R"x(true])x");
+    EXPECT_EQ(
+        answers[5],
+        R"x(["Material</script><script>pwned=1</script><img src=x )x"
+        R"x(onerror=pwned=2>FamilyUnassignedDensity (kg/m³)1200Young's modulus (GPa)3E/ρ0.0025",)x"
+        R"x(true])x");
     EXPECT_EQ(answers[6], "\"undefined\"");
     EXPECT_EQ(answers[7], R"({"exceptions":[],"messages":[],"requests":[]})");
 }
