@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/tools/report_browser.h"
 #include "tests/tools/tool_runner.h"
 
 // The materials report as a student meets it: the page that velstrom-data writes, opened from
@@ -17,50 +18,6 @@ namespace velstrom::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// One answer (JSON) for each question: a JavaScript expression evaluated in the page once it
-// has drawn its chart, or one of the helper's commands (!problems, !screenshot FILE).
-std::vector<std::string> askBrowser(const fs::path& page, const std::vector<std::string>& questions,
-                                    const fs::path& work) {
-    const fs::path profile = work / "browser-profile";
-    fs::remove_all(profile);
-    fs::create_directory(profile);
-    const fs::path questionFile = work / "questions.txt";
-    const fs::path answerFile = work / "answers.txt";
-    {
-        std::ofstream out(questionFile);
-        for (const std::string& question : questions) {
-            out << question << "\n";
-        }
-    }
-    const std::string command = std::string("timeout 180 '") + VELSTROM_NODE + "' '" +
-                                VELSTROM_REPORT_BROWSER + "' chromium '" + page.string() + "' '" +
-                                profile.string() + "' < '" + questionFile.string() + "' > '" +
-                                answerFile.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<std::string> answers;
-    std::istringstream lines(readFileBytes(answerFile));
-    for (std::string line; std::getline(lines, line);) {
-        answers.push_back(line);
-    }
-    EXPECT_EQ(answers.size(), questions.size());
-    answers.resize(questions.size());
-    return answers;
-}
-
-// A question whose answer comes after the page redrew its chart: `change` acts on the page,
-// `answer` is read once the chart has been drawn once more.
-std::string afterRedraw(const std::string& change, const std::string& answer) {
-    return "(async () => { const before = Number(document.body.dataset.draws); " + change +
-           "; await until(() => Number(document.body.dataset.draws) > before && "
-           "document.body.dataset.chart === 'drawn'); return " +
-           answer + "; })()";
-}
-
-std::string choose(const std::string& id, const std::string& value) {
-    return "{ const c = document.getElementById('" + id + "'); c.value = '" + value +
-           "'; c.dispatchEvent(new Event('change')); }";
-}
 
 const std::string kRowCount = "document.querySelectorAll('#materials tbody tr.material').length";
 const std::string kPointCount = "document.querySelectorAll('#chart .points_marks path').length";
@@ -78,32 +35,6 @@ const std::string kLabelsOverlapping =
     "shown.length; ++j) { const a = shown[i], b = shown[j]; if (a.left < b.right - 0.5 && "
     "b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5) ++overlaps; }"
     " return [shown.length, overlaps]; })()";
-
-class ReportInBrowser : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "chromium is not on PATH (apt-get install chromium)";
-        }
-    }
-
-    fs::path reportOf(const fs::path& dataFile, const std::string& pageName = "materials.html") {
-        const fs::path page = folder / pageName;
-        const ToolRun run = runTool({"report", dataFile.string(), "-o", page.string()});
-        EXPECT_EQ(run.status, 0) << run.err;
-        return page;
-    }
-
-    fs::path fixtureData() {
-        const fs::path data = folder / "FIXTURE.DAT";
-        const ToolRun run =
-            runTool({"import", fixturePath("report-materials.csv").string(), data.string()});
-        EXPECT_EQ(run.status, 0) << run.err;
-        return data;
-    }
-
-    TempFolder folder;
-};
 
 TEST_F(ReportInBrowser, TheSampleGivesEveryMaterialARowAndAPointWithNamesThatDoNotOverlap) {
     const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
