@@ -11,6 +11,8 @@
 //                              Policy refusals among them), and requests for anything but
 //                              the page's file, data: and blob: URLs
 //   !screenshot FILE           writes a PNG of the window (1280 x 1000) and answers "done"
+//   !pdf FILE                  prints the page to a PDF file (A4, as the page's style says)
+//                              and answers "done"
 // In the page, until(() => condition) waits (up to 20 s) for the condition to hold.
 'use strict';
 
@@ -142,6 +144,10 @@ async function main() {
     let answer;
     if (line === '!problems') {
       answer = problems;
+    } else if (line.startsWith('!pdf ')) {
+      const printed = await call('Page.printToPDF', { preferCSSPageSize: true, printBackground: false });
+      fs.writeFileSync(line.slice('!pdf '.length), Buffer.from(printed.data, 'base64'));
+      answer = 'done';
     } else if (line.startsWith('!screenshot ')) {
       const shot = await call('Page.captureScreenshot', { format: 'png' });
       fs.writeFileSync(line.slice('!screenshot '.length), Buffer.from(shot.data, 'base64'));

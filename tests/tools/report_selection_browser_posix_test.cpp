@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -324,6 +325,64 @@ TEST_F(ReportInBrowser, TheLargestValuesThatFitAFieldStillDraw) {
     EXPECT_EQ(answers[2], R"x(["drawn",2,true])x");
     EXPECT_EQ(answers[3], "true");
     EXPECT_EQ(answers[4], kNoProblems);
+}
+
+// The text of each page of a printout, as pdftotext reads it.
+std::vector<std::string> printedPages(const fs::path& pdf, const fs::path& work) {
+    std::vector<std::string> pages;
+    for (int page = 1;; ++page) {
+        const fs::path text = work / ("page-" + std::to_string(page) + ".txt");
+        const std::string command = "pdftotext -q -f " + std::to_string(page) + " -l " +
+                                    std::to_string(page) + " '" + pdf.string() + "' '" +
+                                    text.string() + "'";
+        if (std::system(command.c_str()) != 0 ||
+            readFileBytes(text).find_first_not_of(" \n\f") == std::string::npos) {
+            break;
+        }
+        // Lines as one text: the printout wraps where its width ends.
+        std::string printed = readFileBytes(text);
+        std::replace(printed.begin(), printed.end(), '\n', ' ');
+        pages.push_back(printed);
+    }
+    return pages;
+}
+
+TEST_F(ReportInBrowser, APrintoutStatesItsViewAndHeadsEveryPageOfTheTable) {
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "pdftotext is not on PATH (apt-get install poppler-utils)";
+    }
+    const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
+    const std::vector<std::string> answers =
+        askBrowser(page.string() + "#index=0.5&max.density=9000&q=a&family=metals&family=polymers",
+                   {"!pdf " + (folder / "printed.pdf").string()}, folder.path());
+    ASSERT_EQ(answers[0], "\"done\"");
+    const std::vector<std::string> pages = printedPages(folder / "printed.pdf", folder.path());
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_NE(pages[0].find("This view: Young's modulus (GPa) against Density (kg/m³), log "
+                            "scales; ranked by E½/ρ"),
+              std::string::npos)
+        << pages[0];
+    EXPECT_NE(pages[0].find("limits: density ≤ 9000; filter \"a\" in name and composition; "
+                            "families: metals, polymers."),
+              std::string::npos)
+        << pages[0];
+    // The date is ISO 8601: yyyy-mm-dd.
+    const std::size_t written = pages[0].find(", written ");
+    ASSERT_NE(written, std::string::npos);
+    const std::string date = pages[0].substr(written + 10, 10);
+    EXPECT_TRUE(date.size() == 10 && date[4] == '-' && date[7] == '-' &&
+                date.find_first_not_of("0123456789-") == std::string::npos)
+        << date;
+    // Every page that the table reaches shows its heading.
+    std::size_t tablePages = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i].find("Materials that pass") != std::string::npos || tablePages > 0) {
+            ++tablePages;
+            EXPECT_NE(pages[i].find("Composition"), std::string::npos) << "page " << i + 1;
+            EXPECT_NE(pages[i].find("Family"), std::string::npos) << "page " << i + 1;
+        }
+    }
+    EXPECT_GE(tablePages, 2u);
 }
 
 // A record of the given texts, field by field.

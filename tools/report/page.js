@@ -6,7 +6,7 @@
   'use strict';
 
   const PROPERTIES = [
-    { key: 'costFactor', label: 'Cost factor', unit: 'per kg, mild steel = 1', symbol: 'C', short: 'rel.' },
+    { key: 'costFactor', label: 'Cost factor', unit: 'relative, per kg', symbol: 'C' },
     { key: 'youngsModulus', label: "Young's modulus", unit: 'GPa', symbol: 'E' },
     { key: 'density', label: 'Density', unit: 'kg/m\u00b3', symbol: '\u03c1' },
     { key: 'yieldStrength', label: 'Yield strength', unit: 'MPa', symbol: '\u03c3y' },
@@ -1109,6 +1109,7 @@
       button.hidden = counts.get(key) === 0;
     }
     byId('screen-count').textContent = describeScreen(screen);
+    byId('chart-screen').textContent = describeScreen(screen);
   }
 
   function describeView() {
