@@ -77,7 +77,7 @@ TEST_F(ReportInBrowser, LimitsScreenTheTableTheChartAndTheRankingTogether) {
          "document.getElementById('min-youngsModulus').value]",
          "document.getElementById('screen-count').textContent === `${" + passing +
              ".length} of 59 materials pass \u2014 maximum density \u2264 2000: ${" +
-             removedByDensity + "} removed; minimum young's modulus \u2265 1: ${" +
+             removedByDensity + "} removed; minimum Young's modulus \u2265 1: ${" +
              removedByModulus + "} removed (a material may fail more than one)`",
          "[...document.querySelectorAll('#limits tbody tr')].filter(r => "
          "r.cells[3].textContent).map(r => r.cells[0].textContent)",

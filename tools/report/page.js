@@ -116,6 +116,8 @@
     return value === null ? 'n/a' : formatted(value);
   }
   const axisTitle = (p) => `${p.label} (${p.unit})`;
+  // A label inside a sentence: lower case, but a name stays as it is.
+  const inText = (label) => (/^Young/.test(label) ? label : label.charAt(0).toLowerCase() + label.slice(1));
   function formatted(value) {
     if (!Number.isFinite(value)) return String(value);
     return Math.abs(value) >= 1e5 || (value !== 0 && Math.abs(value) < 1e-3)
@@ -230,7 +232,7 @@
   function describeScreen(screen) {
     const parts = [`${screen.passing.length} of ${materials.length} materials pass`];
     const reasons = screen.limits.map((l) =>
-      `${l.side === 'min' ? 'minimum' : 'maximum'} ${l.property.label.toLowerCase()} ${l.side === 'min' ? '\u2265' : '\u2264'} ${l.bound}: ${l.removed} removed`);
+      `${l.side === 'min' ? 'minimum' : 'maximum'} ${inText(l.property.label)} ${l.side === 'min' ? '\u2265' : '\u2264'} ${l.bound}: ${l.removed} removed`);
     if (screen.filteredOut) reasons.push(`filter "${view.q}": ${screen.filteredOut} removed`);
     if (screen.familiesOut) reasons.push(`families not shown: ${screen.familiesOut} removed`);
     if (reasons.length) parts.push(reasons.join('; '));
@@ -553,7 +555,7 @@
       return { found, value, low: value, high: value };
     }
     if (base === undefined) {
-      return { found, why: `needs ${property.of.map((k) => propertyNamed(k).label.toLowerCase()).join(' and ')} as numbers` };
+      return { found, why: `needs ${property.of.map((k) => inText(propertyNamed(k).label)).join(' and ')} as numbers` };
     }
     const range = material.ranges[base];
     if (range === null) return { found, why: found.trim() === '' ? 'empty' : 'not a number' };
@@ -786,7 +788,7 @@
     }
     return {
       $schema: 'https://vega.github.io/schema/vega-lite/v6.json',
-      title: `${axes.y.label} against ${axes.x.label.toLowerCase()}`,
+      title: `${axes.y.label} against ${inText(axes.x.label)}`,
       width: 640,
       height: 460,
       params: [{ name: 'meritLevel', value: level }],
@@ -1027,7 +1029,7 @@
         field.inputMode = 'decimal';
         field.size = 9;
         field.id = `${side}-${p.key}`;
-        field.setAttribute('aria-label', `${side === 'min' ? 'Minimum' : 'Maximum'} ${p.label.toLowerCase()}`);
+        field.setAttribute('aria-label', `${side === 'min' ? 'Minimum' : 'Maximum'} ${inText(p.label)}`);
         field.addEventListener('change', () => {
           const key = `${side}.${p.key}`;
           const text = field.value.trim();
@@ -1120,11 +1122,11 @@
     ];
     const limits = [...view.limits].map(([key, bound]) => {
       const [side, name] = key.split('.');
-      return `${propertyNamed(name).label.toLowerCase()} ${side === 'min' ? '\u2265' : '\u2264'} ${bound}`;
+      return `${inText(propertyNamed(name).label)} ${side === 'min' ? '\u2265' : '\u2264'} ${bound}`;
     });
     parts.push(limits.length ? `limits: ${limits.join(', ')}` : 'no limits');
     parts.push(view.q ? `filter "${view.q}" in ${view.allFields ? 'all fields' : 'name and composition'}` : 'no filter');
-    parts.push(view.families.length ? `families: ${view.families.map((f) => familyNamed(f).label.toLowerCase()).join(', ')}` : 'all families');
+    parts.push(view.families.length ? `families: ${view.families.map((f) => inText(familyNamed(f).label)).join(', ')}` : 'all families');
     if (view.pins.length) parts.push(`compared: ${view.pins.join(', ')}`);
     return `This view: ${parts.join('; ')}.`;
   }
