@@ -129,7 +129,7 @@ TEST(SampleData, FindingSteelStopsAtSteelsAndNotAtEveryRecord) {
     }
     EXPECT_LT(withSteel, records / 3);
     EXPECT_NE(readFileBytes(std::filesystem::path(VELSTROM_SAMPLE_CSV).parent_path() / "README.md")
-                  .find("price per kilogram relative to mild steel = 1"),
+                  .find("price per kg relative to mild steel = 1"),
               std::string::npos);
 }
 

@@ -1163,9 +1163,13 @@
     buildLegend();
     Object.assign(view, viewFromAddress());
 
+    // With many materials each refresh takes a moment: the filter waits for a pause in the typing.
+    let typing = null;
     byId('filter').addEventListener('input', (event) => {
       view.q = event.target.value;
-      refresh();
+      clearTimeout(typing);
+      if (materials.length > MOST_SINGLE_POINTS) typing = setTimeout(refresh, 300);
+      else refresh();
     });
     byId('all-fields').addEventListener('change', (event) => {
       view.allFields = event.target.checked;
