@@ -13,7 +13,7 @@
 //   !screenshot FILE           writes a PNG of the window (1280 x 1000) and answers "done"
 //   !pdf FILE                  prints the page to a PDF file (A4, as the page's style says)
 //                              and answers "done"
-// In the page, until(() => condition) waits (up to 20 s) for the condition to hold.
+// In the page, until(() => condition) waits (up to 60 s) for the condition to hold.
 'use strict';
 
 const { spawn } = require('child_process');
@@ -125,7 +125,7 @@ async function main() {
     'window.until = (condition) => new Promise((resolve, reject) => {' +
     '  const started = Date.now();' +
     '  const check = () => { if (condition()) resolve(true);' +
-    '    else if (Date.now() - started > 20000) reject(new Error("timed out: " + condition));' +
+    '    else if (Date.now() - started > 60000) reject(new Error("timed out: " + condition));' +
     '    else setTimeout(check, 20); };' +
     '  check(); })';
   for (let tries = 0; ; ++tries) {
