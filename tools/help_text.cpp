@@ -151,8 +151,9 @@ The view (axes, scale, index, limits, filter, families, compared materials)
 is kept in the page's address after #, to bookmark or send:
   #x=costPerVolume&y=yieldStrength&index=1&max.density=3000&family=metals
 with x= and y= a property's field name (costFactor ... meltingPoint, or
-costPerVolume, specificModulus, specificStrength), scale=log|linear, index=a, min.FIELD= and max.FIELD=, q=,
-family= and pin= (a material's name), each of the last two repeatable.
+costPerVolume, specificModulus, specificStrength), scale=log|linear,
+index=a, min.FIELD= and max.FIELD=, q=, family= and pin= (a material's
+name), each of the last two repeatable.
 
 A page holds at most 100,000 materials, which open and draw in a few seconds;
 of a larger data file the report holds the first 100,000 and says so, on
