@@ -36,7 +36,10 @@ std::vector<std::string> askBrowser(const fs::path& page, const std::vector<std:
 }
 
 std::string afterRedraw(const std::string& change, const std::string& answer) {
-    return "(async () => { const before = Number(document.body.dataset.draws); " + change +
+    // A drawing still under way from the question before would count as the redraw.
+    return "(async () => { await until(() => document.body.dataset.chart !== 'drawing'); "
+           "const before = Number(document.body.dataset.draws); " +
+           change +
            "; await until(() => Number(document.body.dataset.draws) > before && "
            "document.body.dataset.chart === 'drawn'); return " +
            answer + "; })()";
