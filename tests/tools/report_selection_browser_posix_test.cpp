@@ -251,6 +251,13 @@ TEST_F(ReportInBrowser, PinnedMaterialsAreComparedSideBySideAndMarkedOnTheChart)
          // The pin's own button takes it out again.
          afterRedraw("document.querySelector('#compare thead th:nth-child(2) button').click()",
                      heads),
+         // A click on a point pins its material too.
+         afterRedraw("{ const p = [...document.querySelectorAll('#chart .points_marks path')]"
+                     ".find(p => p.getAttribute('aria-label').includes('Material: Granite;')); "
+                     "const at = p.getBoundingClientRect(); p.dispatchEvent(new "
+                     "MouseEvent('click', {bubbles: true, clientX: at.x + at.width / 2, "
+                     "clientY: at.y + at.height / 2})); }",
+                     heads),
          "!problems"},
         folder.path());
     EXPECT_EQ(answers[0], R"x(["Property","Mild steel","Oak (hardwood)"])x");
@@ -262,7 +269,8 @@ TEST_F(ReportInBrowser, PinnedMaterialsAreComparedSideBySideAndMarkedOnTheChart)
     EXPECT_EQ(answers[5], "[6]");
     EXPECT_EQ(answers[6], R"x([6,"At most 5 materials are compared; unpin one first.",false])x");
     EXPECT_EQ(answers[7], R"x(["Property","Oak (hardwood)","PET","ABS","Concrete"])x");
-    EXPECT_EQ(answers[8], kNoProblems);
+    EXPECT_EQ(answers[8], R"x(["Property","Oak (hardwood)","PET","ABS","Concrete","Granite"])x");
+    EXPECT_EQ(answers[9], kNoProblems);
 }
 
 TEST_F(ReportInBrowser, TheFilterLooksAtNameAndCompositionUnlessAskedForAllFields) {
