@@ -335,6 +335,31 @@ TEST_F(ReportInBrowser, TheLargestValuesThatFitAFieldStillDraw) {
     EXPECT_EQ(answers[4], kNoProblems);
 }
 
+TEST_F(ReportInBrowser, AnAxisWritesItsNumbersAlikeAndALinearOneStartsAtZero) {
+    const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
+    // Each axis's labels: all plain numbers, or all with an exponent; never a mix.
+    const std::string kinds =
+        "[...document.querySelectorAll('#chart .role-axis')].filter(a => "
+        "a.getAttribute('aria-label')).map(a => [...new Set([...a.querySelectorAll("
+        "'.role-axis-label text')].filter(t => t.textContent).map(t => "
+        "/^-?\\d+(\\.\\d+)?e[+-]\\d+$/.test(t.textContent) "
+        "? 'exponent' : /^-?\\d+(\\.\\d+)?$/.test(t.textContent) ? 'plain' : t.textContent))])";
+    const std::string firstLabels =
+        "[...document.querySelectorAll('#chart .role-axis')].filter(a => "
+        "a.getAttribute('aria-label')).map(a => a.querySelector('.role-axis-label "
+        "text').textContent)";
+    const std::vector<std::string> answers =
+        askBrowser(page.string() + "#x=density&y=electricalConductivity",
+                   {kinds,
+                    atAddress("#x=density&y=electricalConductivity&scale=linear",
+                              "[" + kinds + ", " + firstLabels + "]"),
+                    "!problems"},
+                   folder.path());
+    EXPECT_EQ(answers[0], R"x([["plain"],["exponent"]])x");
+    EXPECT_EQ(answers[1], R"x([[["plain"],["exponent"]],["0","0e+0"]])x");
+    EXPECT_EQ(answers[2], kNoProblems);
+}
+
 // The text of each page of a printout, as pdftotext reads it.
 std::vector<std::string> printedPages(const fs::path& pdf, const fs::path& work) {
     std::vector<std::string> pages;

@@ -603,9 +603,10 @@
   }
 
   // One axis's numbers written alike: all plain or all with an exponent.
-  function axisFormat(domain) {
-    const plain = domain[0] >= 1e-3 && Math.abs(domain[1]) < 1e5 && Math.abs(domain[0]) < 1e5;
-    return plain ? '~g' : '.0e';
+  function axisFormat(domain, log) {
+    const largest = Math.max(Math.abs(domain[0]), Math.abs(domain[1]));
+    if (log) return domain[0] >= 1e-3 && largest < 1e5 ? '~g' : '.0e';
+    return largest >= 1e-3 && largest < 1e5 ? '~f' : '.2~e';
   }
 
   // Convex hull (Andrew's monotone chain) of points given as [u, v] in the plot's own terms.
@@ -693,12 +694,12 @@
     const x = {
       field: 'x', type: 'quantitative', title: axisTitle(axes.x),
       scale: { type: scaleType, domain: xDomain, nice: false },
-      axis: { format: axisFormat(xDomain) },
+      axis: { format: axisFormat(xDomain, axes.log) },
     };
     const y = {
       field: 'y', type: 'quantitative', title: axisTitle(axes.y),
       scale: { type: scaleType, domain: yDomain, nice: false },
-      axis: { format: axisFormat(yDomain) },
+      axis: { format: axisFormat(yDomain, axes.log) },
     };
     const colour = {
       field: 'family', type: 'nominal', legend: null,
