@@ -101,9 +101,13 @@ bool readMaterialFamilies(const std::string& path, MaterialFamilies& families,
     }
     std::ostringstream bytes;
     bytes << file.rdbuf();
+    // A spreadsheet on Windows may save the file in Windows-1252 rather than UTF-8.
     DecodeFailure decodeFailure;
-    const std::optional<SourceText> source =
-        decodeSource(bytes.str(), TextEncoding::utf8, decodeFailure);
+    std::optional<SourceText> source = decodeSource(bytes.str(), TextEncoding::utf8, decodeFailure);
+    if (!source) {
+        DecodeFailure ignored;
+        source = decodeSource(bytes.str(), TextEncoding::windows1252, ignored);
+    }
     if (!source) {
         reason =
             "line " + std::to_string(decodeFailure.position.line) + ": " + decodeFailure.reason;

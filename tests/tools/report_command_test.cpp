@@ -134,13 +134,14 @@ TEST(ReportCommand, FamiliesComeFromBesideTheDataFileInAnyCaseOrFromTheFileNamed
               (std::vector<std::string>{"\"metals\"", "\"polymers\"", "null"}));
     EXPECT_NE(page.find("\"families\":\"velstrom-FAMILIES.CSV\""), std::string::npos);
 
-    // A file named on the command line comes first.
-    writeFileBytes(folder / "mine.csv", "Oak,natural\n");
+    // A file named on the command line comes first; one in Windows-1252 is read as such.
+    writeFileBytes(folder / "mine.csv", "Oak,natural\n\"Nylon 6,6\",polymers\nA\xE7ier,metals\n");
     run = runTool({"report", "class/DATA.DAT", "--families", "mine.csv", "-o", "page.html"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
     page = readFileBytes(folder / "page.html");
-    EXPECT_EQ(familiesInPage(page), (std::vector<std::string>{"null", "null", "\"natural\""}));
+    EXPECT_EQ(familiesInPage(page),
+              (std::vector<std::string>{"null", "\"polymers\"", "\"natural\""}));
 
     // One that cannot be read stops the report: the user asked for it.
     fs::remove(folder / "page.html");
