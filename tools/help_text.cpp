@@ -123,10 +123,10 @@ and it forbids itself any network access.
 
 Families: a CSV of two columns, materialName,family (a header row of these
 names is optional; UTF-8, or Windows-1252 where it is no UTF-8), family one of
-metals, polymers, ceramics, glasses, composites, natural, foams, elastomers. The file beside DATAFILE is found in
-any letter case; a material it does not name is "unassigned". A row with
-another family is left out with a warning; a file named with --families that
-cannot be read stops the report.
+metals, polymers, ceramics, glasses, composites, natural, foams, elastomers.
+The file beside DATAFILE is found in any letter case; a material it does not
+name is "unassigned". A row with another family is left out with a warning;
+a file named with --families that cannot be read stops the report.
 
 The page holds:
   - limits: a minimum and a maximum for each property and for cost per volume
