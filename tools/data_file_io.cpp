@@ -55,10 +55,11 @@ bool readDataFile(const std::string& path, DataFileContents& contents, std::stri
     return true;
 }
 
-bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& reason) {
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& reason,
+                    LinkHandling links) {
     const std::array<ByteRange, 1> pieces{{{bytes.data(), bytes.size()}}};
     FileError error;
-    if (!replaceFileAtomically(path, pieces, error)) {
+    if (!replaceFileAtomically(path, pieces, error, links)) {
         reason = error.reason;
         return false;
     }

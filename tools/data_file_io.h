@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/material_record.h"
+#include "platform/file_access.h"
 
 namespace velstrom::datatool {
 
@@ -21,6 +22,7 @@ bool readDataFile(const std::string& path, DataFileContents& contents, std::stri
 
 bool pathExists(const std::string& path);
 
-bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& reason);
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& reason,
+                    LinkHandling links = LinkHandling::replaceTarget);
 
 } // namespace velstrom::datatool

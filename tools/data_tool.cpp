@@ -17,10 +17,10 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"export", {true, true, false}, 2, "DATAFILE CSVFILE", runExport},
-    {"import", {true, true, false}, 2, "CSVFILE DATAFILE", runImport},
-    {"check", {false, false, false}, 1, "DATAFILE", runCheck},
-    {"report", {false, false, true}, 1, "DATAFILE -o PAGE", runReport},
+    {"export", {true, true, false, false}, 2, "DATAFILE CSVFILE", runExport},
+    {"import", {true, true, false, false}, 2, "CSVFILE DATAFILE", runImport},
+    {"check", {false, false, false, false}, 1, "DATAFILE", runCheck},
+    {"report", {false, false, true, true}, 1, "DATAFILE -o PAGE", runReport},
 };
 
 int usageError(std::ostream& err, const std::string& problem, std::string_view verb) {

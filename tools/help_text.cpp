@@ -107,7 +107,7 @@ read.
 )";
 
 const std::string_view kReportHelp =
-    R"(Usage: velstrom-data report DATAFILE -o PAGE
+    R"(Usage: velstrom-data report DATAFILE -o PAGE [--families FILE]
 
 Writes one HTML page that compares all materials of DATAFILE, to open in a web
 browser. The page needs no other file and no network: the data, the page's
@@ -115,21 +115,50 @@ script and the charting library (Vega-Lite, with its licence) are inside it,
 and it forbids itself any network access.
 
   -o PAGE, --output PAGE   the page to write, e.g. materials.html; it is
-                           replaced if it exists ("-" writes to standard
-                           output)
+                           replaced if it exists, and a link of that name is
+                           replaced by the page, never written through ("-"
+                           writes to standard output)
+  --families FILE          the families of the materials, instead of
+                           VELSTROM-families.csv beside DATAFILE
+
+Families: a CSV of two columns, materialName,family (a header row of these
+names is optional; UTF-8, or Windows-1252 where it is no UTF-8), family one of
+metals, polymers, ceramics, glasses, composites, natural, foams, elastomers.
+The file beside DATAFILE is found in any letter case; a material it does not
+name is "unassigned". A row with another family is left out with a warning;
+a file named with --families that cannot be read stops the report.
 
 The page holds:
-  - a table of every material with its eight properties, sorted by a click on
-    a heading and narrowed by a filter; a click on a row opens the record;
-  - a property chart (log scales, or linear), any property against any other
-    (density and Young's modulus at first), with a line of constant merit
-    index Y^a/X (E/rho, E^1/2/rho, E^1/3/rho, ... or an exponent of your own)
-    that you drag or set, and the materials ranked by that index;
+  - limits: a minimum and a maximum for each property and for cost per volume
+    (cost factor x density); the table, the chart and the ranking show only
+    what passes, and the page says which limit removed how many;
+  - the families in colour, each with its envelope, and a legend that shows
+    or hides them; a filter on name and composition (all fields on request);
+  - a property chart (log scales, or linear), any property against any other,
+    cost per volume and specific modulus and strength among them, with a line
+    of constant merit index Y^a/X that you drag or set, and the materials
+    ranked by it with its unit (textbook units: density in Mg/m3); the common
+    indices by name (light stiff tie, beam, plate; light strong tie, beam;
+    cheap stiff or strong tie and beam) or an exponent of your own;
+  - up to five materials compared side by side, marked on the chart;
+  - a table of the materials that pass, sorted by a click on a heading, 500
+    rows at a time; a click on a row opens the record;
   - the materials that could not be plotted, with the text found: a property
     is plotted only when it is a plain number such as 7850, 0.3 or 5.8E7, so
     "n/a", "7,85" or "210 GPa" are listed for you to correct; a range such as
     "40-60" is drawn as its span, and listed too.
-Texts are converted from Windows-1252. Blank records are left out.
+The view (axes, scale, index, limits, filter, families, compared materials)
+is kept in the page's address after #, to bookmark or send:
+  #x=costPerVolume&y=yieldStrength&index=1&max.density=3000&family=metals
+with x= and y= a property's field name (costFactor ... meltingPoint, or
+costPerVolume, specificModulus, specificStrength), scale=log|linear,
+index=a, min.FIELD= and max.FIELD=, q=, family= and pin= (a material's
+name), each of the last two repeatable.
+
+A page holds at most 100,000 materials, which open and draw in a few seconds;
+of a larger data file the report holds the first 100,000 and says so, on
+standard error and on the page. Texts are converted from Windows-1252. Blank
+records are left out.
 )";
 
 } // namespace

@@ -45,6 +45,17 @@ bool parseInvocation(const std::vector<std::string>& arguments, AllowedOptions a
                 problem = argument + " needs the name of the page to write";
                 return false;
             }
+        } else if (allowed.families &&
+                   (argument == "--families" || argument.starts_with("--families="))) {
+            if (argument.starts_with("--families=")) {
+                invocation.families = argument.substr(std::string("--families=").size());
+            } else if (i + 1 < arguments.size()) {
+                invocation.families = arguments[++i];
+            }
+            if (invocation.families.empty()) {
+                problem = argument + " needs the name of the families file";
+                return false;
+            }
         } else if (allowed.encoding &&
                    (argument == "--encoding" || argument.starts_with("--encoding="))) {
             std::string name;

@@ -13,13 +13,15 @@ struct Invocation {
     TextEncoding encoding = TextEncoding::utf8;
     bool force = false;
     bool help = false;
-    std::string output; // -o FILE; empty when not given
+    std::string output;   // -o FILE; empty when not given
+    std::string families; // --families FILE; empty when not given
 };
 
 struct AllowedOptions {
     bool encoding = false;
     bool force = false;
     bool output = false;
+    bool families = false;
 };
 
 // The arguments after the verb. False, with the problem for the user, on an unknown option,

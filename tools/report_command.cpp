@@ -1,11 +1,15 @@
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
-#include "output/clock_text.h"
+#include "platform/local_clock.h"
 #include "tools/commands.h"
 #include "tools/data_file_io.h"
+#include "tools/report_families.h"
 #include "tools/report_page.h"
 
 namespace velstrom::datatool {
@@ -16,9 +20,56 @@ bool isBlank(const MaterialRecord& record) {
     return std::all_of(bytes, bytes + kRecordSize, [](char byte) { return byte == '\0'; });
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
+// The page is ours, not a datasheet: its date is ISO 8601, which no reader takes month-first.
+std::string writtenNow() {
+    std::tm local{};
+    if (!localTimeOf(std::time(nullptr), local)) {
+        return "at an unknown time";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+    return text;
+}
+
+// A link of the page's name is replaced by the page, as the program's HTML save does, so only
+// the page's own name itself can be the data file.
+bool sameFile(const std::string& data, const std::string& page) {
     std::error_code ignored;
-    return std::filesystem::equivalent(a, b, ignored);
+    if (std::filesystem::is_symlink(page, ignored)) {
+        return false;
+    }
+    return std::filesystem::equivalent(data, page, ignored);
+}
+
+// The families named on the command line, else those beside the data file. False only when
+// the named file cannot be read; a file beside that cannot be read is a warning.
+bool readFamilies(const Invocation& invocation, const std::string& dataPath, ReportHeading& heading,
+                  std::ostream& err) {
+    const bool named = !invocation.families.empty();
+    const std::optional<std::string> path =
+        named ? std::optional<std::string>(invocation.families) : familiesFileBeside(dataPath);
+    if (!path) {
+        return true;
+    }
+    MaterialFamilies families;
+    std::string reason;
+    if (!readMaterialFamilies(*path, families, reason)) {
+        if (named) {
+            err << "velstrom-data: cannot read the families file " << *path << ": " << reason
+                << ". Nothing written.\n";
+            return false;
+        }
+        err << "velstrom-data: warning: cannot read the families file " << *path << ": " << reason
+            << "; every material is unassigned\n";
+        return true;
+    }
+    for (const std::string& warning : families.warnings) {
+        err << "velstrom-data: warning: " << warning << "\n";
+    }
+    heading.familiesSource = std::filesystem::path(*path).filename().string();
+    heading.families = std::move(families.byName);
+    return true;
 }
 
 } // namespace
@@ -51,9 +102,20 @@ int runReport(const Invocation& invocation, ToolStreams streams) {
                  [](const MaterialRecord& record) { return !isBlank(record); });
     const std::size_t blanks = contents.records.size() - materials.size();
 
-    const ClockTexts clock = readClockTexts();
-    const ReportHeading heading{std::filesystem::path(dataPath).filename().string(),
-                                clock.date + " at " + clock.time};
+    ReportHeading heading;
+    heading.source = std::filesystem::path(dataPath).filename().string();
+    heading.written = writtenNow();
+    if (!readFamilies(invocation, dataPath, heading, streams.err)) {
+        return kExitRefused;
+    }
+    if (materials.size() > kReportMaterialLimit) {
+        heading.leftOut = materials.size() - kReportMaterialLimit;
+        materials.resize(kReportMaterialLimit);
+        streams.err << "velstrom-data: warning: " << dataPath << " holds "
+                    << materials.size() + heading.leftOut << " materials; the page holds the "
+                    << "first " << kReportMaterialLimit << " of them and says so, "
+                    << heading.leftOut << " are left out\n";
+    }
     const std::string page = reportPage(materials, heading);
 
     if (toStandardOutput) {
@@ -65,7 +127,7 @@ int runReport(const Invocation& invocation, ToolStreams streams) {
         }
         return kExitSuccess;
     }
-    if (!writeWholeFile(pagePath, page, reason)) {
+    if (!writeWholeFile(pagePath, page, reason, LinkHandling::replaceLink)) {
         streams.err << "velstrom-data: cannot write " << pagePath << ": " << reason << "\n";
         return kExitRefused;
     }

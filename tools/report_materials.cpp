@@ -10,12 +10,19 @@ std::string shownText(std::string_view field) {
     return windows1252ToUtf8(trimField(field.substr(0, field.find('\0'))));
 }
 
-std::string materialsJson(const std::vector<MaterialRecord>& records, std::string_view source,
-                          std::string_view written) {
+std::string materialsJson(const std::vector<MaterialRecord>& records,
+                          const ReportHeading& heading) {
     std::string json = "{\"source\":";
-    appendJsonString(json, source);
+    appendJsonString(json, heading.source);
     json += ",\"written\":";
-    appendJsonString(json, written);
+    appendJsonString(json, heading.written);
+    json += ",\"families\":";
+    if (heading.familiesSource.empty()) {
+        json += "null";
+    } else {
+        appendJsonString(json, heading.familiesSource);
+    }
+    json += ",\"leftOut\":" + std::to_string(heading.leftOut);
     json += ",\"materials\":[";
     for (std::size_t r = 0; r < records.size(); ++r) {
         json += r == 0 ? "\n{\"fields\":[" : ",\n{\"fields\":[";
@@ -50,8 +57,14 @@ std::string materialsJson(const std::vector<MaterialRecord>& records, std::strin
                 ranges += "null";
             }
         }
-        json += "],\"numbers\":[" + numbers + "],\"ranges\":[" + ranges;
-        json += "]}";
+        json += "],\"numbers\":[" + numbers + "],\"ranges\":[" + ranges + "],\"family\":";
+        const auto family = heading.families.find(shownText(fieldBytes(records[r], 0)));
+        if (family == heading.families.end()) {
+            json += "null";
+        } else {
+            appendJsonString(json, family->second);
+        }
+        json += "}";
     }
     json += "]}";
     return json;

@@ -2,10 +2,14 @@
 // The materials as the report page's script reads them: one JSON object, with every field's
 // text in UTF-8, each property's number (null where its text is no number) and its range
 // (null where its text is no range such as "40-60").
-//   {"source": "...", "written": "...",
+//   {"source": "...", "written": "...", "families": "..." or null, "leftOut": 0,
 //    "materials": [{"fields": [18 texts], "numbers": [8 numbers or null],
-//                   "ranges": [8 [low, high] or null]}, ...]}
+//                   "ranges": [8 [low, high] or null], "family": "metals" or null}, ...]}
+// families names the file the families came from; leftOut counts the materials of the data
+// file beyond what the page holds.
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +25,14 @@ inline constexpr int kPropertyCount = 8;
 // converted from Windows-1252.
 std::string shownText(std::string_view field);
 
-// source and written: UTF-8 texts for the page's heading.
-std::string materialsJson(const std::vector<MaterialRecord>& records, std::string_view source,
-                          std::string_view written);
+struct ReportHeading {
+    std::string source;         // the data file's name, UTF-8
+    std::string written;        // when the page was made
+    std::string familiesSource; // the families file's name; empty when there is none
+    std::map<std::string, std::string> families; // material name (UTF-8) to family key
+    std::size_t leftOut = 0;
+};
+
+std::string materialsJson(const std::vector<MaterialRecord>& records, const ReportHeading& heading);
 
 } // namespace velstrom::datatool

@@ -78,7 +78,7 @@ std::string reportPage(const std::vector<MaterialRecord>& records, const ReportH
     // Filled from the last marker to the first, so that no filled-in text is searched again.
     std::string page(kReportPageTemplate);
     fillIn(page, "@SCRIPTS@", scriptElements());
-    fillIn(page, "@MATERIALS@", materialsJson(records, heading.source, heading.written));
+    fillIn(page, "@MATERIALS@", materialsJson(records, heading));
     fillIn(page, "@NOTICES@", htmlEscaped(kThirdPartyNotices));
     fillIn(page, "@STYLE@", kReportStyle);
     fillIn(page, "@CONTENT_SECURITY_POLICY@", contentSecurityPolicy());

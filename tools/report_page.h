@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "data/material_record.h"
+#include "tools/report_materials.h"
 
 namespace velstrom::datatool {
 
-struct ReportHeading {
-    std::string source;  // the data file's name, UTF-8
-    std::string written; // when the page was made
-};
+// What one page holds: 100,000 materials open and draw in a few seconds in a browser; a page
+// of many more would be hundreds of megabytes that a browser loads for minutes or not at all.
+inline constexpr std::size_t kReportMaterialLimit = 100000;
 
 std::string reportPage(const std::vector<MaterialRecord>& records, const ReportHeading& heading);
 

@@ -45,6 +45,7 @@ extra_cleanup="apt purge -y -qq velstrom >/dev/null 2>&1 || true"
 files=$(dpkg -L velstrom) || fail "dpkg does not list the installed package"
 for needed in /usr/bin/velstrom /usr/bin/velstrom-data /usr/lib/velstrom/velstrom \
   /usr/lib/velstrom/winhlp32.EXE /usr/share/velstrom/velstrom.hlp /usr/share/velstrom/VELSTROM.DAT \
+  /usr/share/velstrom/VELSTROM-families.csv \
   /usr/share/applications/velstrom.desktop; do
   echo "$files" | grep -qx "$needed" || fail "the package does not hold $needed"
 done

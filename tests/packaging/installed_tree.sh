@@ -32,6 +32,7 @@ share/icons/hicolor/scalable/apps/velstrom.svg
 share/man/man1/velstrom-data.1.gz
 share/man/man1/velstrom.1.gz
 share/metainfo/org.example.velstrom.metainfo.xml
+share/velstrom/VELSTROM-families.csv
 share/velstrom/VELSTROM.DAT
 share/velstrom/velstrom.hlp"
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
@@ -45,6 +46,8 @@ cmp "$source/helpviewer/velstrom.hlp" "$prefix/share/velstrom/velstrom.hlp" ||
   fail "the installed guide is not the shipped one"
 cmp "$build/sample/VELSTROM.DAT" "$prefix/share/velstrom/VELSTROM.DAT" ||
   fail "the installed sample data is not the built one"
+cmp "$source/sample/VELSTROM-families.csv" "$prefix/share/velstrom/VELSTROM-families.csv" ||
+  fail "the installed families of the sample are not the shipped ones"
 echo "layout: $(echo "$actual" | wc -l) files in their places"
 
 # The desktop entry: valid, in the menu's sections, starting the launcher on the PATH.

@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Opens a page in headless Chromium and answers questions about it, for the report's tests.
-//   node report_browser.js CHROMIUM PAGE PROFILE_DIR < questions
+//   node report_browser.js CHROMIUM PAGE[#VIEW] PROFILE_DIR < questions
 // Chromium gets a new empty profile and no network at all: every host name fails to resolve
 // and any proxy is a closed port. The page is driven through the DevTools protocol over a
 // pipe (no port is opened). Once the page has drawn its chart, each line of standard input is
@@ -11,7 +11,9 @@
 //                              Policy refusals among them), and requests for anything but
 //                              the page's file, data: and blob: URLs
 //   !screenshot FILE           writes a PNG of the window (1280 x 1000) and answers "done"
-// In the page, until(() => condition) waits (up to 20 s) for the condition to hold.
+//   !pdf FILE                  prints the page to a PDF file (A4, as the page's style says)
+//                              and answers "done"
+// In the page, until(() => condition) waits (up to 60 s) for the condition to hold.
 'use strict';
 
 const { spawn } = require('child_process');
@@ -84,11 +86,14 @@ function noticed(method, params) {
     }
   } else if (method === 'Network.requestWillBeSent') {
     const url = params.request.url;
-    if (!/^(data|blob):/.test(url) && url !== pageUrl) problems.requests.push(url);
+    if (!/^(data|blob):/.test(url) && url.split('#')[0] !== pageUrl) problems.requests.push(url);
   }
 }
 
-const pageUrl = 'file://' + path.resolve(page).split('/').map(encodeURIComponent).join('/');
+// PAGE may end in an address's #view, which the page opens with.
+const [pageFile, ...fragment] = page.split('#');
+const pageUrl = 'file://' + path.resolve(pageFile).split('/').map(encodeURIComponent).join('/');
+const openedUrl = fragment.length ? `${pageUrl}#${fragment.join('#')}` : pageUrl;
 
 function fail(message) {
   console.error(`report_browser.js: ${message}`);
@@ -105,7 +110,7 @@ async function main() {
   await call('Log.enable');
   await call('Network.enable');
   await call('Page.enable');
-  await call('Page.navigate', { url: pageUrl });
+  await call('Page.navigate', { url: openedUrl });
 
   const evaluate = async (expression) => {
     const { result, exceptionDetails } = await call('Runtime.evaluate', {
@@ -120,7 +125,7 @@ async function main() {
     'window.until = (condition) => new Promise((resolve, reject) => {' +
     '  const started = Date.now();' +
     '  const check = () => { if (condition()) resolve(true);' +
-    '    else if (Date.now() - started > 20000) reject(new Error("timed out: " + condition));' +
+    '    else if (Date.now() - started > 60000) reject(new Error("timed out: " + condition));' +
     '    else setTimeout(check, 20); };' +
     '  check(); })';
   for (let tries = 0; ; ++tries) {
@@ -139,6 +144,10 @@ async function main() {
     let answer;
     if (line === '!problems') {
       answer = problems;
+    } else if (line.startsWith('!pdf ')) {
+      const printed = await call('Page.printToPDF', { preferCSSPageSize: true, printBackground: false });
+      fs.writeFileSync(line.slice('!pdf '.length), Buffer.from(printed.data, 'base64'));
+      answer = 'done';
     } else if (line.startsWith('!screenshot ')) {
       const shot = await call('Page.captureScreenshot', { format: 'png' });
       fs.writeFileSync(line.slice('!screenshot '.length), Buffer.from(shot.data, 'base64'));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/tools/report_browser.h"
 #include "tests/tools/tool_runner.h"
 
 // The materials report as a student meets it: the page that velstrom-data writes, opened from
@@ -17,50 +18,6 @@ namespace velstrom::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// One answer (JSON) for each question: a JavaScript expression evaluated in the page once it
-// has drawn its chart, or one of the helper's commands (!problems, !screenshot FILE).
-std::vector<std::string> askBrowser(const fs::path& page, const std::vector<std::string>& questions,
-                                    const fs::path& work) {
-    const fs::path profile = work / "browser-profile";
-    fs::remove_all(profile);
-    fs::create_directory(profile);
-    const fs::path questionFile = work / "questions.txt";
-    const fs::path answerFile = work / "answers.txt";
-    {
-        std::ofstream out(questionFile);
-        for (const std::string& question : questions) {
-            out << question << "\n";
-        }
-    }
-    const std::string command = std::string("timeout 180 '") + VELSTROM_NODE + "' '" +
-                                VELSTROM_REPORT_BROWSER + "' chromium '" + page.string() + "' '" +
-                                profile.string() + "' < '" + questionFile.string() + "' > '" +
-                                answerFile.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<std::string> answers;
-    std::istringstream lines(readFileBytes(answerFile));
-    for (std::string line; std::getline(lines, line);) {
-        answers.push_back(line);
-    }
-    EXPECT_EQ(answers.size(), questions.size());
-    answers.resize(questions.size());
-    return answers;
-}
-
-// A question whose answer comes after the page redrew its chart: `change` acts on the page,
-// `answer` is read once the chart has been drawn once more.
-std::string afterRedraw(const std::string& change, const std::string& answer) {
-    return "(async () => { const before = Number(document.body.dataset.draws); " + change +
-           "; await until(() => Number(document.body.dataset.draws) > before && "
-           "document.body.dataset.chart === 'drawn'); return " +
-           answer + "; })()";
-}
-
-std::string choose(const std::string& id, const std::string& value) {
-    return "{ const c = document.getElementById('" + id + "'); c.value = '" + value +
-           "'; c.dispatchEvent(new Event('change')); }";
-}
 
 const std::string kRowCount = "document.querySelectorAll('#materials tbody tr.material').length";
 const std::string kPointCount = "document.querySelectorAll('#chart .points_marks path').length";
@@ -79,32 +36,6 @@ const std::string kLabelsOverlapping =
     "b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5) ++overlaps; }"
     " return [shown.length, overlaps]; })()";
 
-class ReportInBrowser : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "chromium is not on PATH (apt-get install chromium)";
-        }
-    }
-
-    fs::path reportOf(const fs::path& dataFile, const std::string& pageName = "materials.html") {
-        const fs::path page = folder / pageName;
-        const ToolRun run = runTool({"report", dataFile.string(), "-o", page.string()});
-        EXPECT_EQ(run.status, 0) << run.err;
-        return page;
-    }
-
-    fs::path fixtureData() {
-        const fs::path data = folder / "FIXTURE.DAT";
-        const ToolRun run =
-            runTool({"import", fixturePath("report-materials.csv").string(), data.string()});
-        EXPECT_EQ(run.status, 0) << run.err;
-        return data;
-    }
-
-    TempFolder folder;
-};
-
 TEST_F(ReportInBrowser, TheSampleGivesEveryMaterialARowAndAPointWithNamesThatDoNotOverlap) {
     const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
     const std::vector<std::string> answers =
@@ -118,7 +49,7 @@ TEST_F(ReportInBrowser, TheSampleGivesEveryMaterialARowAndAPointWithNamesThatDoN
     // Every sample material has a number for both density and Young's modulus.
     EXPECT_EQ(answers[0], "59");
     EXPECT_EQ(answers[1], "59");
-    EXPECT_EQ(answers[2], "\"59 of 59 materials plotted\"");
+    EXPECT_EQ(answers[2], "\"59 of 59 passing materials plotted\"");
     EXPECT_NE(answers[3].find(",0]"), std::string::npos)
         << "[names shown, overlaps] " << answers[3];
     EXPECT_NE(answers[3], "[0,0]");
@@ -145,7 +76,7 @@ TEST_F(ReportInBrowser, OtherAxesRedrawTheChartAndListWhatCannotBePlotted) {
                           R"("Weightless foam|Density|0",)"
                           R"("Typed unit|Young's modulus|210 GPa"])");
     // Density against yield strength: "40-60" is drawn as its span, and listed.
-    EXPECT_EQ(answers[2], R"(["5 of 7 materials plotted, 1 of them as a span",5,1])");
+    EXPECT_EQ(answers[2], R"(["5 of 7 passing materials plotted, 1 of them as a span",5,1])");
     EXPECT_EQ(answers[3], R"(["Açier spécial|Yield strength|n/a",)"
                           R"("Unknown stiffness|Yield strength|40-60",)"
                           R"("Weightless foam|Density|0"])");
@@ -170,7 +101,7 @@ TEST_F(ReportInBrowser, TheMeritIndexRanksTheMaterialsAndDrawsItsLine) {
                          "]"),
          // An exponent of one's own: a = 1/3 by hand ranks as E^(1/3)/rho does.
          afterRedraw("document.getElementById('merit-exponent').value = '0.333333'; " +
-                         choose("merit-index", "3"),
+                         choose("merit-index", "own"),
                      kFirstRanked),
          // Dragging the line up raises its index; the slider follows, the chart stays.
          "(async () => { const value = () => Number(document.getElementById('merit-value')."
@@ -193,7 +124,14 @@ TEST_F(ReportInBrowser, TheMeritIndexRanksTheMaterialsAndDrawsItsLine) {
                                                         "textContent]"),
          "!problems"},
         folder.path());
-    EXPECT_EQ(answers[0], R"(["None","E/ρ","E½/ρ","E⅓/ρ","E^a/ρ, a set below"])");
+    // The common indices by name with their formulas; choosing one sets both axes.
+    EXPECT_EQ(answers[0],
+              R"x(["None","Light stiff tie: E/ρ","Light stiff beam: E½/ρ",)x"
+              R"x("Light stiff plate: E⅓/ρ","Light strong tie: σy/ρ",)x"
+              R"x("Light strong beam: σy⅔/ρ","Light strong plate: σy½/ρ",)x"
+              R"x("Cheap stiff tie: E/(Cρ)","Cheap stiff beam: E½/(Cρ)",)x"
+              R"x("Cheap stiff plate: E⅓/(Cρ)","Cheap strong tie: σy/(Cρ)",)x"
+              R"x("Cheap strong beam: σy⅔/(Cρ)","Y^a/X on the axes chosen, a set beside"])x");
     EXPECT_EQ(answers[1], "\"Mild steel\"");
     EXPECT_EQ(answers[2], "1");
     EXPECT_EQ(answers[3], R"(["Ranking by E⅓/ρ","Aluminium 6061"])");
@@ -222,6 +160,8 @@ TEST_F(ReportInBrowser, TheTableSortsFiltersAndOpensARecord) {
          "{ const f = document.getElementById('filter'); f.value = 'STEEL'; f.dispatchEvent(new "
          "Event('input')); } [" +
              kRowCount + ", document.getElementById('row-count').textContent]",
+         "document.getElementById('all-fields').click(), [" + kRowCount +
+             ", document.getElementById('row-count').textContent]",
          "document.querySelector('#materials tbody tr.material').click(), "
          "document.querySelector('#materials .record-row dd.notes').textContent",
          "document.querySelector('#materials .record-row').textContent.includes('Beams')",
@@ -233,11 +173,14 @@ TEST_F(ReportInBrowser, TheTableSortsFiltersAndOpensARecord) {
     EXPECT_EQ(answers[2], "\"Açier spécial\"");
     EXPECT_EQ(answers[3], "\"Typed unit\"");
     EXPECT_EQ(answers[4], "\"Typed unit\"");
-    // Any text of the record matches, in any case: Mild steel's name, Aluminium's "Also see".
-    EXPECT_EQ(answers[5], R"([2,"2 of 7 materials"])");
-    EXPECT_EQ(answers[6], R"("Plain carbon steel.\r\nProtect it from rust.")");
-    EXPECT_EQ(answers[7], "true");
-    EXPECT_EQ(answers[8], "\"left left right right right right right right right right\"");
+    // The name and the composition match, in any case: Mild steel's name; with all fields,
+    // Aluminium's "Also see" too.
+    EXPECT_EQ(answers[5], R"([1,"1 of 7 materials"])");
+    EXPECT_EQ(answers[6], R"([2,"2 of 7 materials"])");
+    EXPECT_EQ(answers[7], R"("Plain carbon steel.\r\nProtect it from rust.")");
+    EXPECT_EQ(answers[8], "true");
+    EXPECT_EQ(answers[9], "\"left left left right right right right right right right right right "
+                          "left\"");
 }
 
 TEST_F(ReportInBrowser, MarkupInATextIsShownAsTextAndNeverRuns) {
@@ -268,10 +211,11 @@ TEST_F(ReportInBrowser, MarkupInATextIsShownAsTextAndNeverRuns) {
     EXPECT_EQ(answers[3], "true");
     // The data, three libraries and the page's own script.
     EXPECT_EQ(answers[4], "5");
-    EXPECT_EQ(answers[5],
-              R"x(["Material</script><script>pwned=1</script><img src=x )x"
-              R"x(onerror=pwned=2>Density (kg/m³)1200Young's modulus (GPa)3E/ρ0.0025",)x"
-              R"x(true])x");
+    EXPECT_EQ(
+        answers[5],
+        R"x(["Material</script><script>pwned=1</script><img src=x )x"
+        R"x(onerror=pwned=2>FamilyUnassignedDensity (kg/m³)1200Young's modulus (GPa)3E/ρ0.0025",)x"
+        R"x(true])x");
     EXPECT_EQ(answers[6], "\"undefined\"");
     EXPECT_EQ(answers[7], R"({"exceptions":[],"messages":[],"requests":[]})");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -89,6 +90,88 @@ TEST(ReportCommand, RefusesWhatItCannotReadOrWriteAndWritesNothing) {
         EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), before);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "a folder"), {}), 0);
+}
+
+// The page's data, as far as the families go: each material's family or null.
+std::vector<std::string> familiesInPage(const std::string& page) {
+    std::vector<std::string> found;
+    for (std::size_t at = page.find("\"family\":"); at != std::string::npos;
+         at = page.find("\"family\":", at + 1)) {
+        const std::size_t start = at + 9;
+        found.push_back(page.substr(start, page.find('}', start) - start));
+    }
+    return found;
+}
+
+TEST(ReportCommand, FamiliesComeFromBesideTheDataFileInAnyCaseOrFromTheFileNamed) {
+    TempFolder folder;
+    const std::string csv = "materialName,composition,costFactor,youngsModulus,density,"
+                            "yieldStrength,tensileStrength,electricalConductivity,"
+                            "thermalConductivity,meltingPoint,naturalForm,appearance,"
+                            "everydayExamples,notableProperties,engineeringApplications,"
+                            "processesAndTechniques,alsoSee,notes\n"
+                            "Brass,Cu Zn,7,100,8500,76,303,1E7,120,900,,,,,,,,\n"
+                            "\"Nylon 6,6\",PA,4,3,1140,80,85,1E-12,0.25,260,,,,,,,,\n"
+                            "Oak,Wood,4,12,700,47,100,n/a,0.17,n/a,,,,,,,,\n";
+    writeFileBytes(folder / "in.csv", csv);
+    fs::create_directory(folder / "class");
+    ASSERT_EQ(runTool({"import", "in.csv", "class/DATA.DAT"}).status, 0);
+    writeFileBytes(folder / "class" / "velstrom-FAMILIES.CSV",
+                   "\xEF\xBB\xBFmaterialName,family\r\nBrass,metals\r\n\"Nylon 6,6\","
+                   "Polymers\r\nOak,wood\r\nlonely\r\n");
+    ToolRun run = runTool({"report", "class/DATA.DAT", "-o", "page.html"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // An unknown family and a row without one are named with their line; their materials
+    // are unassigned.
+    const std::string beside = (fs::path("class") / "velstrom-FAMILIES.CSV").string();
+    EXPECT_EQ(run.err, "velstrom-data: warning: " + beside +
+                           ":4: unknown family 'wood' (metals, polymers, ceramics, glasses, "
+                           "composites, natural, foams or elastomers); left out\n"
+                           "velstrom-data: warning: " +
+                           beside + ":5: no family after the name; left out\n");
+    std::string page = readFileBytes(folder / "page.html");
+    EXPECT_EQ(familiesInPage(page),
+              (std::vector<std::string>{"\"metals\"", "\"polymers\"", "null"}));
+    EXPECT_NE(page.find("\"families\":\"velstrom-FAMILIES.CSV\""), std::string::npos);
+
+    // A file named on the command line comes first; one in Windows-1252 is read as such.
+    writeFileBytes(folder / "mine.csv", "Oak,natural\n\"Nylon 6,6\",polymers\nA\xE7ier,metals\n");
+    run = runTool({"report", "class/DATA.DAT", "--families", "mine.csv", "-o", "page.html"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    page = readFileBytes(folder / "page.html");
+    EXPECT_EQ(familiesInPage(page),
+              (std::vector<std::string>{"null", "\"polymers\"", "\"natural\""}));
+
+    // One that cannot be read stops the report: the user asked for it.
+    fs::remove(folder / "page.html");
+    run = runTool({"report", "class/DATA.DAT", "--families=missing.csv", "-o", "page.html"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "velstrom-data: cannot read the families file missing.csv: No such "
+                       "file. Nothing written.\n");
+    EXPECT_FALSE(fs::exists(folder / "page.html"));
+    EXPECT_EQ(runTool({"report", "class/DATA.DAT", "--families", "-o", "page.html"}).status, 2);
+    run = runTool({"report", "class/DATA.DAT", "-o", "page.html", "--families"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--families needs the name of the families file"), std::string::npos);
+
+    // No file at all: every material is unassigned, without a word.
+    fs::remove(folder / "class" / "velstrom-FAMILIES.CSV");
+    run = runTool({"report", "class/DATA.DAT", "-o", "page.html"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    EXPECT_EQ(familiesInPage(readFileBytes(folder / "page.html")),
+              (std::vector<std::string>{"null", "null", "null"}));
+}
+
+TEST(ReportCommand, TheSampleHasAFamilyForEveryMaterial) {
+    TempFolder folder;
+    const ToolRun run = runTool({"report", VELSTROM_SAMPLE_DATA, "-o", "page.html"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    const std::vector<std::string> families = familiesInPage(readFileBytes("page.html"));
+    EXPECT_EQ(families.size(), 59u);
+    EXPECT_EQ(std::count(families.begin(), families.end(), "null"), 0);
 }
 
 TEST(ReportCommand, TheProgramReturnsTheStatusOfEachOutcome) {

@@ -109,14 +109,29 @@ TEST(ReportMaterials, FieldsAreShownAsTheProgramShowsThemInUtf8) {
     setField(record, 5, "40-60");
     // A field ends at its first NUL byte, as the form's text box shows it.
     std::memcpy(record.composition, "Fe\0junk", 7);
-    const std::string json = materialsJson({record}, "DATA.DAT", "today");
+    ReportHeading heading;
+    heading.source = "DATA.DAT";
+    heading.written = "today";
+    std::string json = materialsJson({record}, heading);
     EXPECT_NE(
         json.find("\"fields\":[\"A\xC3\xA7ier \xE2\x82\xAC \\u003cb\\u003e\",\"Fe\",\"\",\" 210\""),
         std::string::npos)
         << json;
     EXPECT_NE(json.find(R"("numbers":[null,210,null,null,null,null,null,null])"), std::string::npos)
         << json;
-    EXPECT_EQ(json.rfind(R"({"source":"DATA.DAT","written":"today","materials":[)", 0), 0u);
+    EXPECT_EQ(
+        json.rfind(
+            R"({"source":"DATA.DAT","written":"today","families":null,"leftOut":0,"materials":[)",
+            0),
+        0u);
+    EXPECT_NE(json.find(R"("family":null})"), std::string::npos) << json;
+
+    // The family is found by the name as the page shows it.
+    heading.familiesSource = "VELSTROM-families.csv";
+    heading.families["A\xC3\xA7ier \xE2\x82\xAC <b>"] = "metals";
+    json = materialsJson({record}, heading);
+    EXPECT_NE(json.find(R"("families":"VELSTROM-families.csv")"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("family":"metals"})"), std::string::npos) << json;
 }
 
 TEST(Sha256, KnownDigests) {

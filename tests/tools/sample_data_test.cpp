@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,86 @@ TEST(SampleData, TheFileIsInTheProgramsSortedOrder) {
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Order: sorted"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Blank records (all NUL bytes): none"), std::string::npos);
+}
+
+std::string lowered(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return lower;
+}
+
+// The sample's records by name, each with its family from the families file beside it.
+struct SampleMaterial {
+    std::string record;
+    std::string family;
+};
+
+std::map<std::string, SampleMaterial> sampleMaterials() {
+    std::map<std::string, SampleMaterial> materials;
+    const std::string data = readFileBytes(VELSTROM_SAMPLE_DATA);
+    for (std::size_t offset = 0; offset < data.size(); offset += kRecordSize) {
+        const std::string record = data.substr(offset, kRecordSize);
+        materials[std::string(trimField(std::string_view(record).substr(0, 64)))].record = record;
+    }
+    std::istringstream lines(readFileBytes(
+        std::filesystem::path(VELSTROM_SAMPLE_DATA).parent_path() / "VELSTROM-families.csv"));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "materialName,family\r");
+    while (std::getline(lines, line)) {
+        line.pop_back(); // CR
+        const std::size_t comma = line.rfind(',');
+        std::string name = line.substr(0, comma);
+        if (name.size() > 1 && name.front() == '"') {
+            name = name.substr(1, name.size() - 2);
+        }
+        EXPECT_TRUE(materials.contains(name)) << name;
+        EXPECT_TRUE(materials[name].family.empty()) << name << " twice";
+        materials[name].family = line.substr(comma + 1);
+    }
+    return materials;
+}
+
+TEST(SampleData, FindingSteelStopsAtSteelsAndNotAtEveryRecord) {
+    std::size_t withSteel = 0;
+    std::size_t records = 0;
+    for (const auto& [name, material] : sampleMaterials()) {
+        ++records;
+        const std::string text = lowered(material.record);
+        // What the cost factor is relative to is said once, in the README and the guide.
+        EXPECT_EQ(text.find("relative to mild steel"), std::string::npos) << name;
+        withSteel += text.find("steel") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_LT(withSteel, records / 3);
+    EXPECT_NE(readFileBytes(std::filesystem::path(VELSTROM_SAMPLE_CSV).parent_path() / "README.md")
+                  .find("price per kg relative to mild steel = 1"),
+              std::string::npos);
+}
+
+TEST(SampleData, EveryMaterialHasAFamilyAndStrengthsWhereHandbooksGiveThem) {
+    const std::set<std::string> families = {"metals",     "polymers", "ceramics", "glasses",
+                                            "composites", "natural",  "foams",    "elastomers"};
+    const auto property = [](const std::string& record, int field) {
+        return std::string(trimField(std::string_view(record).substr(kFieldLayout[field].offset,
+                                                                     kFieldLayout[field].width)));
+    };
+    for (const auto& [name, material] : sampleMaterials()) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(families.contains(material.family)) << material.family;
+        const std::string yield = property(material.record, 5);
+        const std::string tensile = property(material.record, 6);
+        // Brittle ceramics and glasses have no yield point; composites and woods have an
+        // elastic limit or a tensile strength from the handbooks.
+        if (material.family == "ceramics" || material.family == "glasses") {
+            EXPECT_EQ(yield, "n/a");
+        }
+        if (material.family == "composites" || material.family == "natural") {
+            EXPECT_TRUE(yield != "n/a" || tensile != "n/a") << yield << " " << tensile;
+        }
+    }
+    EXPECT_EQ(sampleMaterials().size(), 59u);
 }
 
 } // namespace

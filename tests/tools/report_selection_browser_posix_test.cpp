@@ -1,0 +1,495 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/material_record.h"
+#include "tests/support/record_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/tools/report_browser.h"
+#include "tests/tools/tool_runner.h"
+
+// Materials selection in the report page, as a student does it, each view opened from its
+// address: limits, derived indices, families, comparison and the filter, and the values and
+// counts at the edges that once broke the chart. Every expected answer is worked out here or
+// in the question itself from the page's raw data, never by the page's own script.
+namespace velstrom::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRaw =
+    "JSON.parse(document.getElementById('materials-data').textContent).materials";
+const std::string kRowNames =
+    "[...document.querySelectorAll('#materials tbody tr.material th')].map(c => c.textContent)";
+const std::string kRankedNames =
+    "[...document.querySelectorAll('#ranking li')].map(l => l.firstElementChild.textContent)";
+const std::string kPoints = "document.querySelectorAll('#chart .points_marks path').length";
+const std::string kNoProblems = R"x({"exceptions":[],"messages":[],"requests":[]})x";
+
+// The page's state after the address changes to `view`, once the chart shows it.
+std::string atAddress(const std::string& view, const std::string& answer) {
+    return afterRedraw("location.hash = '" + view + "'", answer);
+}
+
+// Names best first by Y^a/X over the raw numbers (property positions in the record's order:
+// 0 cost factor, 1 Young's modulus, 2 density, 3 yield strength), among those that `keep`.
+std::string rankedIndependently(const std::string& y, const std::string& x, const std::string& a,
+                                const std::string& keep) {
+    return kRaw + ".filter(m => " + keep + ").map(m => [m.fields[0], " + y + ", " + x +
+           "]).filter(([, y, x]) => y !== null && x !== null && x > 0).map(([n, y, x]) => [n, "
+           "Math.pow(y, " +
+           a + ") / x]).sort((p, q) => q[1] - p[1]).map(([n]) => n)";
+}
+
+std::string sameList(const std::string& a, const std::string& b) {
+    return "JSON.stringify(" + a + ") === JSON.stringify(" + b + ")";
+}
+
+std::string sameSet(const std::string& a, const std::string& b) {
+    return "JSON.stringify(" + a + ".slice().sort()) === JSON.stringify(" + b + ".slice().sort())";
+}
+
+TEST_F(ReportInBrowser, LimitsScreenTheTableTheChartAndTheRankingTogether) {
+    const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
+    // The lightest stiff beam among materials of density up to 2000 kg/m3 and E of 1 GPa up.
+    const std::string keep = "m.numbers[2] !== null && m.numbers[2] <= 2000 && m.numbers[1] !== "
+                             "null && m.numbers[1] >= 1";
+    const std::string passing = kRaw + ".filter(m => " + keep + ").map(m => m.fields[0])";
+    const std::string removedByDensity =
+        kRaw + ".filter(m => !(m.numbers[2] !== null && m.numbers[2] <= 2000)).length";
+    const std::string removedByModulus =
+        kRaw + ".filter(m => !(m.numbers[1] !== null && m.numbers[1] >= 1)).length";
+    const std::vector<std::string> answers = askBrowser(
+        page.string() + "#x=density&y=youngsModulus&scale=log&index=0.5&max.density=2000"
+                        "&min.youngsModulus=1",
+        {sameSet(kRowNames, passing), kPoints + " === " + passing + ".length",
+         sameList(kRankedNames, rankedIndependently("m.numbers[1]", "m.numbers[2]", "0.5", keep)),
+         "document.getElementById('ranking-heading').textContent",
+         "[document.getElementById('max-density').value, "
+         "document.getElementById('min-youngsModulus').value]",
+         "document.getElementById('screen-count').textContent === `${" + passing +
+             ".length} of 59 materials pass \u2014 maximum density \u2264 2000: ${" +
+             removedByDensity + "} removed; minimum Young's modulus \u2265 1: ${" +
+             removedByModulus + "} removed (a material may fail more than one)`",
+         "[...document.querySelectorAll('#limits tbody tr')].filter(r => "
+         "r.cells[3].textContent).map(r => r.cells[0].textContent)",
+         kRankedNames + ".includes('Expanded polystyrene (EPS)')",
+         // A limit typed into the page joins the address; clearing them empties it again.
+         afterRedraw("{ const f = document.getElementById('min-yieldStrength'); f.value = '100'; "
+                     "f.dispatchEvent(new Event('change')); }",
+                     "[location.hash.includes('min.yieldStrength=100'), " +
+                         sameSet(kRowNames, kRaw + ".filter(m => " + keep +
+                                                " && m.numbers[3] !== null && m.numbers[3] >= "
+                                                "100).map(m => m.fields[0])") +
+                         "]"),
+         afterRedraw("document.getElementById('clear-limits').click()",
+                     "[location.hash, " + kRowNames + ".length]"),
+         "!problems"},
+        folder.path());
+    EXPECT_EQ(answers[0], "true");
+    EXPECT_EQ(answers[1], "true");
+    EXPECT_EQ(answers[2], "true");
+    EXPECT_EQ(answers[3], "\"Ranking by E½/ρ\"");
+    EXPECT_EQ(answers[4], R"x(["2000","1"])x");
+    EXPECT_EQ(answers[5], "true");
+    EXPECT_EQ(answers[6], R"x(["Young's modulus (GPa)","Density (kg/m³)"])x");
+    EXPECT_EQ(answers[7], "false");
+    EXPECT_EQ(answers[8], "[true,true]");
+    EXPECT_EQ(answers[9], R"x(["#x=density&y=youngsModulus&scale=log&index=0.5",59])x");
+    EXPECT_EQ(answers[10], kNoProblems);
+}
+
+TEST_F(ReportInBrowser, CostPerVolumeRanksTheCheapestStrongTieWithItsUnits) {
+    const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
+    const std::string perVolume = "(m.numbers[0] === null || m.numbers[2] === null ? null : "
+                                  "m.numbers[0] * m.numbers[2])";
+    const std::string firstValue =
+        "Number(document.querySelector('#ranking li .value').textContent)";
+    const std::vector<std::string> answers = askBrowser(
+        page,
+        {// The page opens on density and Young's modulus, as its address says.
+         "location.hash", choose("merit-index", "9") + "; location.hash",
+         atAddress("#x=costPerVolume&y=yieldStrength&index=1",
+                   "[" +
+                       sameList(kRankedNames,
+                                rankedIndependently("m.numbers[3]", perVolume, "1", "true")) +
+                       ", document.getElementById('merit-index').value, "
+                       "document.getElementById('ranking-heading').textContent, "
+                       "document.getElementById('ranking-unit').textContent.split(';')[0]]"),
+         // Textbook units: density in Mg/m3, the index 1000 times larger, the order the same.
+         "(async () => { const before = " + firstValue + "; const names = " + kRankedNames +
+             "; document.getElementById('textbook-units').click(); await until(() => " +
+             firstValue + " !== before); return [Math.round(" + firstValue +
+             " / before), JSON.stringify(names) === JSON.stringify(" + kRankedNames +
+             "), document.getElementById('ranking-unit').textContent.split(';')[0]]; })()",
+         // An exponent of one's own on the axes chosen.
+         atAddress("#x=costPerVolume&y=youngsModulus&index=0.4",
+                   "[" +
+                       sameList(kRankedNames,
+                                rankedIndependently("m.numbers[1]", perVolume, "0.4", "true")) +
+                       ", document.getElementById('merit-index').value, "
+                       "document.getElementById('merit-exponent').value]"),
+         // Choosing an axis of its own keeps the index's exponent and updates the address.
+         afterRedraw(choose("x-property", "specificModulus"), "location.hash"), "!problems"},
+        folder.path());
+    EXPECT_EQ(answers[0], "\"#x=density&y=youngsModulus&scale=log&index=1\"");
+    EXPECT_EQ(answers[1], "\"#x=costPerVolume&y=yieldStrength&scale=log&index=1\"");
+    EXPECT_EQ(answers[2],
+              R"x([true,"9","Ranking by σy/(Cρ)","σy/(Cρ) in MPa/(relative × kg/m³)"])x");
+    EXPECT_EQ(answers[3], R"x([1000,true,"σy/(Cρ) in MPa/(relative × Mg/m³)"])x");
+    EXPECT_EQ(answers[4], R"x([true,"own","0.4"])x");
+    EXPECT_EQ(answers[5], "\"#x=specificModulus&y=youngsModulus&scale=log&index=0.4\"");
+    EXPECT_EQ(answers[6], kNoProblems);
+}
+
+// The sample's families file, counted here: how many materials each family holds.
+std::size_t familyCount(const std::string& family) {
+    std::istringstream lines(
+        readFileBytes(fs::path(VELSTROM_SAMPLE_DATA).parent_path() / "VELSTROM-families.csv"));
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.ends_with("," + family)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(ReportInBrowser, FamiliesAreColouredEnvelopedAndFilteredByTheirLegend) {
+    const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
+    const std::string pressed = "[...document.querySelectorAll('#families button.family')].filter("
+                                "b => b.getAttribute('aria-pressed') === 'true' && !b.hidden).map("
+                                "b => b.dataset.family)";
+    const std::vector<std::string> answers = askBrowser(
+        page.string() + "#family=metals&family=composites",
+        {kRowNames + ".length", pressed,
+         "document.querySelectorAll('#chart .envelopes_marks path').length",
+         "[...new Set([...document.querySelectorAll('#chart .points_marks path')].map(p => "
+         "p.getAttribute('fill')))].sort()",
+         "[...document.querySelectorAll('#materials tbody td.family')].every(c => "
+         "['metals', 'composites'].includes(c.dataset.family))",
+         afterRedraw("document.querySelector('#families button[data-family=\"ceramics\"]').click()",
+                     "[location.hash, " + kRowNames + ".length]"),
+         afterRedraw("document.getElementById('all-families').click()",
+                     "[location.hash, " + kRowNames + ".length, " + kPoints + "]"),
+         // The first click on a family shows it alone.
+         afterRedraw("document.querySelector('#families button[data-family=\"polymers\"]').click()",
+                     "[location.hash, " + kRowNames + ".length, " + pressed + "]"),
+         "document.getElementById('summary').textContent.includes('Families from "
+         "VELSTROM-families.csv.')",
+         "!problems"},
+        folder.path());
+    const std::size_t metals = familyCount("metals");
+    const std::size_t composites = familyCount("composites");
+    const std::size_t ceramics = familyCount("ceramics");
+    EXPECT_GT(metals, 20u);
+    EXPECT_EQ(answers[0], std::to_string(metals + composites));
+    EXPECT_EQ(answers[1], R"x(["metals","composites"])x");
+    EXPECT_EQ(answers[2], "2");
+    EXPECT_EQ(answers[3], R"x(["#1f5fa8","#7b4fb0"])x");
+    EXPECT_EQ(answers[4], "true");
+    EXPECT_EQ(answers[5], "[\"#x=density&y=youngsModulus&scale=log&index=1&family=metals&family="
+                          "ceramics&family=composites\"," +
+                              std::to_string(metals + composites + ceramics) + "]");
+    EXPECT_EQ(answers[6], R"x(["#x=density&y=youngsModulus&scale=log&index=1",59,59])x");
+    EXPECT_EQ(answers[7], "[\"#x=density&y=youngsModulus&scale=log&index=1&family=polymers\"," +
+                              std::to_string(familyCount("polymers")) + ",[\"polymers\"]]");
+    EXPECT_EQ(answers[8], "true");
+    EXPECT_EQ(answers[9], kNoProblems);
+}
+
+TEST_F(ReportInBrowser, WithoutAFamiliesFileEveryMaterialIsUnassigned) {
+    const fs::path page = reportOf(fixtureData());
+    const std::vector<std::string> answers =
+        askBrowser(page,
+                   {"[...document.querySelectorAll('#families button.family')].filter(b => "
+                    "!b.hidden).map(b => b.textContent)",
+                    "document.getElementById('summary').textContent.includes('every material is "
+                    "unassigned')",
+                    "document.querySelectorAll('#chart .envelopes_marks path').length"},
+                   folder.path());
+    EXPECT_EQ(answers[0], R"x(["Unassigned 7"])x");
+    EXPECT_EQ(answers[1], "true");
+    EXPECT_EQ(answers[2], "0");
+}
+
+TEST_F(ReportInBrowser, PinnedMaterialsAreComparedSideBySideAndMarkedOnTheChart) {
+    const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
+    const std::string heads =
+        "[...document.querySelectorAll('#compare thead th')].map(t => t.firstChild.textContent)";
+    const std::string pinned = "document.querySelectorAll('#chart .pinned_marks path').length";
+    const auto tickName = [](const std::string& name) {
+        return "[...document.querySelectorAll('#materials tbody tr.material')].find(r => "
+               "r.cells[0].textContent === '" +
+               name + "').querySelector('td.pin input').click()";
+    };
+    const std::vector<std::string> answers = askBrowser(
+        page.string() + "#pin=Mild%20steel&pin=Oak%20(hardwood)",
+        {heads,
+         "[...document.querySelectorAll('#compare tbody tr')].find(r => "
+         "r.cells[0].textContent.startsWith('Density')).textContent",
+         "[...document.querySelectorAll('#compare tbody tr')].find(r => "
+         "r.cells[0].textContent.startsWith('Family')).textContent",
+         pinned,
+         afterRedraw(tickName("PET"), "[location.hash, " + heads + ".length, " + pinned + "]"),
+         // Five at most: a sixth is refused and says why.
+         afterRedraw(tickName("ABS") + "; " + tickName("Concrete"), "[" + heads + ".length]"),
+         tickName("Granite") + ", [" + heads +
+             ".length, document.getElementById('compare-note').textContent, "
+             "location.hash.includes('Granite')]",
+         // The pin's own button takes it out again.
+         afterRedraw("document.querySelector('#compare thead th:nth-child(2) button').click()",
+                     heads),
+         // A click on a point pins its material too.
+         afterRedraw("{ const p = [...document.querySelectorAll('#chart .points_marks path')]"
+                     ".find(p => p.getAttribute('aria-label').includes('Material: Granite;')); "
+                     "const at = p.getBoundingClientRect(); p.dispatchEvent(new "
+                     "MouseEvent('click', {bubbles: true, clientX: at.x + at.width / 2, "
+                     "clientY: at.y + at.height / 2})); }",
+                     heads),
+         "!problems"},
+        folder.path());
+    EXPECT_EQ(answers[0], R"x(["Property","Mild steel","Oak (hardwood)"])x");
+    EXPECT_EQ(answers[1], R"x("Density (kg/m³)7870700")x");
+    EXPECT_EQ(answers[2], R"x("FamilyMetalsNatural")x");
+    EXPECT_EQ(answers[3], "2");
+    EXPECT_EQ(answers[4], R"x(["#x=density&y=youngsModulus&scale=log&index=1&pin=Mild%20steel)x"
+                          R"x(&pin=Oak%20%28hardwood%29&pin=PET",4,3])x");
+    EXPECT_EQ(answers[5], "[6]");
+    EXPECT_EQ(answers[6], R"x([6,"At most 5 materials are compared; unpin one first.",false])x");
+    EXPECT_EQ(answers[7], R"x(["Property","Oak (hardwood)","PET","ABS","Concrete"])x");
+    EXPECT_EQ(answers[8], R"x(["Property","Oak (hardwood)","PET","ABS","Concrete","Granite"])x");
+    EXPECT_EQ(answers[9], kNoProblems);
+}
+
+TEST_F(ReportInBrowser, TheFilterLooksAtNameAndCompositionUnlessAskedForAllFields) {
+    const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
+    const std::string inNames = kRaw + ".filter(m => (m.fields[0] + '\\n' + "
+                                       "m.fields[1]).toLowerCase().includes('steel')).map(m => "
+                                       "m.fields[0])";
+    const std::string inAll = kRaw + ".filter(m => "
+                                     "m.fields.join('\\n').toLowerCase().includes('steel')).map("
+                                     "m => m.fields[0])";
+    const std::vector<std::string> answers = askBrowser(
+        page.string() + "#q=steel",
+        {sameSet(kRowNames, inNames), kRowNames + ".length",
+         "document.getElementById('filter').value",
+         afterRedraw("document.getElementById('all-fields').click()",
+                     "[" + sameSet(kRowNames, inAll) + ", " + kRowNames + ".length < 59]"),
+         "document.getElementById('view-text').textContent.includes('filter \"steel\" in all "
+         "fields')",
+         "!problems"},
+        folder.path());
+    EXPECT_EQ(answers[0], "true");
+    EXPECT_NE(answers[1], "0");
+    EXPECT_EQ(answers[2], "\"steel\"");
+    // The sample's notes no longer say "mild steel" in every record.
+    EXPECT_EQ(answers[3], "[true,true]");
+    EXPECT_EQ(answers[4], "true");
+    EXPECT_EQ(answers[5], kNoProblems);
+}
+
+TEST_F(ReportInBrowser, TheLargestValuesThatFitAFieldStillDraw) {
+    writeFileBytes(folder / "huge.csv",
+                   "materialName,composition,costFactor,youngsModulus,density,yieldStrength,"
+                   "tensileStrength,electricalConductivity,thermalConductivity,meltingPoint,"
+                   "naturalForm,appearance,everydayExamples,notableProperties,"
+                   "engineeringApplications,processesAndTechniques,alsoSee,notes\n"
+                   "Huge,X,1.5E308,1.5E308,1.5E308,1.5E308,1,1,1,1,,,,,,,,\n"
+                   "Plain,Y,1,200,7800,300,400,1,1,1,,,,,,,,\n"
+                   "Tiny,Z,1,1E-300,1E-300,1,1,1,1,1,,,,,,,,\n");
+    const ToolRun imported = runTool({"import", "huge.csv", "HUGE.DAT"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const fs::path page = reportOf(folder / "HUGE.DAT");
+    const std::string finite =
+        "[...document.querySelectorAll('#chart .points_marks path')].every(p => "
+        "!/NaN|Infinity/.test(p.getAttribute('transform')))";
+    const std::vector<std::string> answers =
+        askBrowser(page,
+                   {"[document.body.dataset.chart, " + kPoints + ", " + finite + "]",
+                    afterRedraw("document.getElementById('log-scales').click()",
+                                "[document.body.dataset.chart, " + kPoints + ", " + finite +
+                                    ", location.hash.includes('scale=linear')]"),
+                    atAddress("#x=costPerVolume&y=yieldStrength&scale=log",
+                              "[document.body.dataset.chart, " + kPoints + ", " + finite + "]"),
+                    "[...document.querySelectorAll('#chart .role-axis-label text')].every(t => "
+                    "!/NaN|Infinity/.test(t.textContent))",
+                    "!problems"},
+                   folder.path());
+    EXPECT_EQ(answers[0], R"x(["drawn",3,true])x");
+    EXPECT_EQ(answers[1], R"x(["drawn",3,true,true])x");
+    // 1.5E308 times 1.5E308 is no number: only the two others have a cost per volume.
+    EXPECT_EQ(answers[2], R"x(["drawn",2,true])x");
+    EXPECT_EQ(answers[3], "true");
+    EXPECT_EQ(answers[4], kNoProblems);
+}
+
+TEST_F(ReportInBrowser, AnAxisWritesItsNumbersAlikeAndALinearOneStartsAtZero) {
+    const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
+    // Each axis's labels: all plain numbers, or all with an exponent; never a mix.
+    const std::string kinds =
+        "[...document.querySelectorAll('#chart .role-axis')].filter(a => "
+        "a.getAttribute('aria-label')).map(a => [...new Set([...a.querySelectorAll("
+        "'.role-axis-label text')].filter(t => t.textContent).map(t => "
+        "/^-?\\d+(\\.\\d+)?e[+-]\\d+$/.test(t.textContent) "
+        "? 'exponent' : /^-?\\d+(\\.\\d+)?$/.test(t.textContent) ? 'plain' : t.textContent))])";
+    const std::string firstLabels =
+        "[...document.querySelectorAll('#chart .role-axis')].filter(a => "
+        "a.getAttribute('aria-label')).map(a => a.querySelector('.role-axis-label "
+        "text').textContent)";
+    const std::vector<std::string> answers =
+        askBrowser(page.string() + "#x=density&y=electricalConductivity",
+                   {kinds,
+                    atAddress("#x=density&y=electricalConductivity&scale=linear",
+                              "[" + kinds + ", " + firstLabels + "]"),
+                    "!problems"},
+                   folder.path());
+    EXPECT_EQ(answers[0], R"x([["plain"],["exponent"]])x");
+    EXPECT_EQ(answers[1], R"x([[["plain"],["exponent"]],["0","0e+0"]])x");
+    EXPECT_EQ(answers[2], kNoProblems);
+}
+
+// The text of each page of a printout, as pdftotext reads it.
+std::vector<std::string> printedPages(const fs::path& pdf, const fs::path& work) {
+    std::vector<std::string> pages;
+    for (int page = 1;; ++page) {
+        const fs::path text = work / ("page-" + std::to_string(page) + ".txt");
+        const std::string command = "pdftotext -q -f " + std::to_string(page) + " -l " +
+                                    std::to_string(page) + " '" + pdf.string() + "' '" +
+                                    text.string() + "'";
+        if (std::system(command.c_str()) != 0 ||
+            readFileBytes(text).find_first_not_of(" \n\f") == std::string::npos) {
+            break;
+        }
+        // Lines as one text: the printout wraps where its width ends.
+        std::string printed = readFileBytes(text);
+        std::replace(printed.begin(), printed.end(), '\n', ' ');
+        pages.push_back(printed);
+    }
+    return pages;
+}
+
+TEST_F(ReportInBrowser, APrintoutStatesItsViewAndHeadsEveryPageOfTheTable) {
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "pdftotext is not on PATH (apt-get install poppler-utils)";
+    }
+    const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
+    const std::vector<std::string> answers =
+        askBrowser(page.string() + "#index=0.5&max.density=9000&q=a&family=metals&family=polymers",
+                   {"!pdf " + (folder / "printed.pdf").string()}, folder.path());
+    ASSERT_EQ(answers[0], "\"done\"");
+    const std::vector<std::string> pages = printedPages(folder / "printed.pdf", folder.path());
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_NE(pages[0].find("This view: Young's modulus (GPa) against Density (kg/m³), log "
+                            "scales; ranked by E½/ρ"),
+              std::string::npos)
+        << pages[0];
+    EXPECT_NE(pages[0].find("limits: density ≤ 9000; filter \"a\" in name and composition; "
+                            "families: metals, polymers."),
+              std::string::npos)
+        << pages[0];
+    // The date is ISO 8601: yyyy-mm-dd.
+    const std::size_t written = pages[0].find(", written ");
+    ASSERT_NE(written, std::string::npos);
+    const std::string date = pages[0].substr(written + 10, 10);
+    EXPECT_TRUE(date.size() == 10 && date[4] == '-' && date[7] == '-' &&
+                date.find_first_not_of("0123456789-") == std::string::npos)
+        << date;
+    // Every page that the table reaches shows its heading.
+    std::size_t tablePages = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i].find("Materials that pass") != std::string::npos || tablePages > 0) {
+            ++tablePages;
+            EXPECT_NE(pages[i].find("Composition"), std::string::npos) << "page " << i + 1;
+            EXPECT_NE(pages[i].find("Family"), std::string::npos) << "page " << i + 1;
+        }
+    }
+    EXPECT_GE(tablePages, 2u);
+}
+
+// A record of the given texts, field by field.
+MaterialRecord recordOf(const std::vector<std::string>& texts) {
+    MaterialRecord record = blankRecord();
+    auto* bytes = reinterpret_cast<char*>(&record);
+    for (std::size_t i = 0; i < kFieldLayout.size(); ++i) {
+        const std::string field =
+            padField(i < texts.size() ? texts[i] : std::string(), kFieldLayout[i].width);
+        std::copy(field.begin(), field.end(), bytes + kFieldLayout[i].offset);
+    }
+    return record;
+}
+
+TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWithAWord) {
+    // Spread over the chart as real materials are, from a fixed start so that every run is
+    // alike; one more than the page holds.
+    std::string data;
+    std::uint32_t state = 12345;
+    const auto next = [&state](double low, double high) {
+        state = state * 1664525u + 1013904223u;
+        return std::pow(10.0, low + (high - low) * (state >> 8) / double(1u << 24));
+    };
+    const char* families[] = {"metals", "polymers", "ceramics", "foams"};
+    std::string familiesCsv = "materialName,family\n";
+    for (int i = 0; i < 100001; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Material %06d", i);
+        const auto number = [](double value) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%.3g", value);
+            return std::string(text);
+        };
+        data += recordBytes(recordOf({name, "Alloy", number(next(-1, 2)), number(next(-3, 2.7)),
+                                      number(next(1.3, 4.3)), number(next(0, 3)),
+                                      number(next(0, 3)), "1E6", "40", "1400"}));
+        if (i % 10 == 0) {
+            familiesCsv += std::string(name) + "," + families[(i / 10) % 4] + "\n";
+        }
+    }
+    writeFileBytes(folder / "MANY.DAT", data);
+    writeFileBytes(folder / "velstrom-families.csv", familiesCsv);
+    const ToolRun run = runTool({"report", "MANY.DAT", "-o", "many.html"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "velstrom-data: warning: MANY.DAT holds 100001 materials; the page holds "
+                       "the first 100000 of them and says so, 1 are left out\n");
+    const std::vector<std::string> answers = askBrowser(
+        folder / "many.html",
+        {"[document.body.dataset.chart, document.querySelectorAll('#chart canvas').length]",
+         "document.getElementById('plotted-count').textContent.split(';')[0]",
+         "[" + kRowNames + ".length, document.getElementById('row-count').textContent]",
+         "document.querySelectorAll('#ranking li').length",
+         "document.getElementById('left-out').textContent",
+         // The second page of the table, and a limit over all of them.
+         "document.getElementById('page-on').click(), document.querySelector('#materials tbody "
+         "th').textContent",
+         atAddress("#max.density=100&family=foams",
+                   "[document.body.dataset.chart, document.getElementById('screen-count')."
+                   "textContent.split(' \u2014 ')[0] === `${" +
+                       kRaw +
+                       ".filter(m => m.numbers[2] <= 100 && m.family === 'foams')"
+                       ".length} of 100000 materials pass`]"),
+         "!problems"},
+        folder.path());
+    EXPECT_EQ(answers[0], R"x(["drawn",1])x");
+    EXPECT_EQ(answers[1], "\"100000 of 100000 passing materials plotted\"");
+    EXPECT_EQ(answers[2], R"x([500,"100000 materials; rows 1 to 500 shown"])x");
+    EXPECT_EQ(answers[3], "200");
+    EXPECT_EQ(answers[4], "\"The data file holds 100001 materials; this page holds the first "
+                          "100000 and leaves out 1.\"");
+    EXPECT_EQ(answers[5], "\"Material 000500\"");
+    EXPECT_EQ(answers[6], R"x(["drawn",true])x");
+    EXPECT_EQ(answers[7], kNoProblems);
+}
+
+} // namespace
+} // namespace velstrom::testing
