@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The Windows installer as a school's IT or a student uses it, under Wine, with a home, an X
+# server and a prefix of its own (Wine links the user's Documents to the Linux home):
+#   installer.sh MSI MAKE_MSI FILES_FOLDER
+# - msiexec /i /qn installs it silently, without administrator rights, into
+#   %LOCALAPPDATA%\Programs\Velstrom, with the Start-menu shortcut and an uninstall entry;
+# - Documents\Velstrom holds the sample VELSTROM.DAT;
+# - the shortcut starts velstrom.exe in that folder, on the sample, with no console window
+#   (File > Save datasheet as HTML writes the first sample material's page there);
+# - msiexec /x /qn removes the program and the shortcut and leaves the user's data file;
+# - a reinstall and an upgrade (the same package at a higher version, made with MAKE_MSI from
+#   FILES_FOLDER) keep the user's data file as the user left it; after the upgrade one Velstrom
+#   is installed, the newer one.
+set -euo pipefail
+msi=$(realpath "$1")
+make_msi=$(realpath "$2")
+files=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-prefix.sh"
+
+work=$(mktemp -d)
+xvfb_pid=
+prefix=
+cleanup() {
+  [ -n "$prefix" ] && velstrom_wine_end "$prefix"
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The home comes first: the prefix links Documents to the home it finds when it is made.
+export HOME="$work/home"
+mkdir -p "$HOME"
+
+display_pipe="$work/display"
+mkfifo "$display_pipe"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_pipe" </dev/null \
+  >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r display_number <"$display_pipe"
+export DISPLAY=":$display_number"
+
+prefix=$(velstrom_wine_make_fresh) || fail "no Wine prefix"
+velstrom_wine_env "$prefix"
+
+wine_user=$(ls "$prefix/drive_c/users" | grep -vx Public | head -n1)
+profile="$prefix/drive_c/users/$wine_user"
+programs="$profile/AppData/Local/Programs/Velstrom"
+shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velstrom.lnk"
+documents=$(realpath "$profile/Documents")
+case "$documents" in
+  "$HOME"*) ;;
+  *) fail "the prefix's Documents ($documents) is not in the test's home" ;;
+esac
+user_data="$documents/Velstrom/VELSTROM.DAT"
+
+msiexec() {
+  wine msiexec "$@" </dev/null >"$work/msiexec.log" 2>&1 ||
+    { cat "$work/msiexec.log" >&2; fail "msiexec $* ended with status $?"; }
+}
+# Focuses the window for real keys (Wine's windows ignore synthetic ones), once it can take the
+# focus: a window that is not mapped yet refuses it with BadMatch.
+focus_window() {
+  for _ in $(seq 100); do
+    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "window $1 never took the focus"
+}
+installed_velstroms() {
+  wine uninstaller --list </dev/null 2>/dev/null | tr -d '\r' | grep -c '|||Velstrom$' || true
+}
+
+msiexec /i "$(winepath -w "$msi")" /qn
+for file in velstrom.exe winhlp32.EXE velstrom.hlp velstrom-data.exe README.txt; do
+  [ -f "$programs/$file" ] || fail "the install put no $file into LocalAppData\\Programs\\Velstrom"
+done
+cmp "$files/velstrom.exe" "$programs/velstrom.exe" || fail "the installed velstrom.exe differs"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut Velstrom.lnk"
+[ "$(installed_velstroms)" = 1 ] || fail "no uninstall entry \"Velstrom\""
+[ -f "$user_data" ] || fail "the install made no Documents\\Velstrom\\VELSTROM.DAT"
+cmp "$files/VELSTROM.DAT" "$user_data" || fail "Documents\\Velstrom\\VELSTROM.DAT is not the sample"
+if [ -f "$files/VELSTROM-families.csv" ]; then
+  cmp "$files/VELSTROM-families.csv" "$documents/Velstrom/VELSTROM-families.csv" ||
+    fail "the sample families table is not beside the data file"
+fi
+echo "installed silently: program, shortcut, uninstall entry, sample data in Documents"
+
+# The shortcut, as the Start menu opens it.
+wine start "$(winepath -w "$shortcut")" </dev/null >"$work/start.log" 2>&1 ||
+  { cat "$work/start.log" >&2; fail "wine start of the shortcut failed"; }
+window=
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --name '^Velstrom - Korvathen$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "the shortcut opened no window \"Velstrom - Korvathen\""
+# A console of a console program is a window titled with the program's path.
+if xdotool search --onlyvisible --name 'velstrom' 2>/dev/null | grep -vx "$window" | grep -q .; then
+  fail "a console window opened beside the form"
+fi
+# The first sample material's page, where the program works.
+first_name=$(head -c 64 "$files/VELSTROM.DAT" | tr -d ' ')
+focus_window "$window"
+xdotool key --delay 300 F10 f s
+for _ in $(seq 300); do
+  [ -f "$documents/Velstrom/$first_name.htm" ] && break
+  sleep 0.1
+done
+[ -f "$documents/Velstrom/$first_name.htm" ] ||
+  fail "Save datasheet as HTML wrote no $first_name.htm into Documents\\Velstrom"
+# Closed with Esc. The menu's popup may take the focus back once more as it goes, so the key is
+# pressed again until the window is gone (Esc on the main window does nothing else).
+closed=no
+for _ in $(seq 20); do
+  focus_window "$window"
+  xdotool key Escape
+  # Wine keeps the X window of a destroyed one for a while, unmapped.
+  for _ in $(seq 20); do
+    if ! xdotool search --onlyvisible --name '^Velstrom - Korvathen$' >/dev/null 2>&1; then
+      closed=yes
+      break 2
+    fi
+    sleep 0.1
+  done
+done
+[ "$closed" = yes ] || fail "the program did not close on Esc"
+echo "the shortcut started the program in Documents\\Velstrom on the sample"
+
+# The user's own materials from now on.
+printf '%-1664s' "My own material" >>"$user_data"
+cp "$user_data" "$work/mine.dat"
+
+msiexec /x "$(winepath -w "$msi")" /qn
+[ ! -e "$programs/velstrom.exe" ] || fail "the uninstall left velstrom.exe"
+[ ! -e "$shortcut" ] || fail "the uninstall left the shortcut"
+[ "$(installed_velstroms)" = 0 ] || fail "the uninstall left the uninstall entry"
+cmp "$work/mine.dat" "$user_data" || fail "the uninstall removed or changed the user's data file"
+echo "uninstalled: program and shortcut gone, the user's data file kept"
+
+msiexec /i "$(winepath -w "$msi")" /qn
+[ -f "$programs/velstrom.exe" ] || fail "the reinstall put no velstrom.exe back"
+cmp "$work/mine.dat" "$user_data" || fail "the reinstall replaced the user's data file"
+echo "reinstalled: the user's data file kept"
+
+"$make_msi" "$files" 2.3.99 "$work/newer.msi" >/dev/null 2>&1 || fail "no newer package made"
+msiexec /i "$(winepath -w "$work/newer.msi")" /qn
+[ "$(installed_velstroms)" = 1 ] || fail "after the upgrade $(installed_velstroms) Velstroms are installed"
+[ -f "$programs/velstrom.exe" ] || fail "the upgrade left no velstrom.exe"
+cmp "$work/mine.dat" "$user_data" || fail "the upgrade replaced the user's data file"
+msiexec /x "$(winepath -w "$work/newer.msi")" /qn
+[ "$(installed_velstroms)" = 0 ] || fail "the upgrade's uninstall left an entry (the old version's?)"
+cmp "$work/mine.dat" "$user_data" || fail "the last uninstall removed the user's data file"
+echo "PASS: upgraded in place, one Velstrom installed, the user's data file kept throughout"
