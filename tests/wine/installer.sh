@@ -16,17 +16,11 @@ msi=$(realpath "$1")
 make_msi=$(realpath "$2")
 files=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine-prefix.sh"
+. "$here/wine-session.sh"
 
 work=$(mktemp -d)
-xvfb_pid=
-prefix=
 cleanup() {
-  [ -n "$prefix" ] && velstrom_wine_end "$prefix"
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  velstrom_wine_session_end
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,20 +31,8 @@ fail() {
   exit 1
 }
 
-# The home comes first: the prefix links Documents to the home it finds when it is made.
-export HOME="$work/home"
-mkdir -p "$HOME"
-
-display_pipe="$work/display"
-mkfifo "$display_pipe"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_pipe" </dev/null \
-  >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r display_number <"$display_pipe"
-export DISPLAY=":$display_number"
-
-prefix=$(velstrom_wine_make_fresh) || fail "no Wine prefix"
-velstrom_wine_env "$prefix"
+velstrom_wine_session_start || fail "no Wine session"
+prefix=$WINEPREFIX
 
 wine_user=$(ls "$prefix/drive_c/users" | grep -vx Public | head -n1)
 profile="$prefix/drive_c/users/$wine_user"
