@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer as a school's IT or a student uses it, under Wine, with a home, an X
 # server and a prefix of its own (Wine links the user's Documents to the Linux home):
-#   installer.sh MSI MAKE_MSI FILES_FOLDER
+#   installer.sh MSI MAKE_MSI FILES_FOLDER [SCREENSHOT.png]
 # - msiexec /i /qn installs it silently, without administrator rights, into
 #   %LOCALAPPDATA%\Programs\Velstrom, with the Start-menu shortcut and an uninstall entry;
 # - Documents\Velstrom holds the sample VELSTROM.DAT;
@@ -11,10 +11,12 @@
 # - a reinstall and an upgrade (the same package at a higher version, made with MAKE_MSI from
 #   FILES_FOLDER) keep the user's data file as the user left it; after the upgrade one Velstrom
 #   is installed, the newer one.
+# With SCREENSHOT, the installed program's window is saved as a picture (for the README).
 set -euo pipefail
 msi=$(realpath "$1")
 make_msi=$(realpath "$2")
 files=$(realpath "$3")
+screenshot=${4:+$(realpath -m "$4")}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-session.sh"
 
@@ -90,6 +92,13 @@ done
 # A console of a console program is a window titled with the program's path.
 if xdotool search --onlyvisible --name 'velstrom' 2>/dev/null | grep -vx "$window" | grep -q .; then
   fail "a console window opened beside the form"
+fi
+if [ -n "$screenshot" ]; then
+  focus_window "$window"
+  sleep 1 # painted
+  import -window root -crop "$(xdotool getwindowgeometry "$window" |
+    awk '/Position/ {split($2, p, ","); x=p[1]; y=p[2]} /Geometry/ {g=$2} END {print g "+" x "+" y}')" \
+    "$screenshot"
 fi
 # The first sample material's page, where the program works.
 first_name=$(head -c 64 "$files/VELSTROM.DAT" | tr -d ' ')
