@@ -6,7 +6,8 @@
 #   %LOCALAPPDATA%\Programs\Velstrom, with the Start-menu shortcut and an uninstall entry;
 # - Documents\Velstrom holds the sample VELSTROM.DAT;
 # - the shortcut starts velstrom.exe in that folder, on the sample, with no console window
-#   (File > Save datasheet as HTML writes the first sample material's page there);
+#   (File > Save datasheet as HTML writes the first sample material's page there), and
+#   Help > Help starts the installed help viewer;
 # - msiexec /x /qn removes the program and the shortcut and leaves the user's data file;
 # - a reinstall and an upgrade (the same package at a higher version, made with MAKE_MSI from
 #   FILES_FOLDER) keep the user's data file as the user left it; after the upgrade one Velstrom
@@ -52,10 +53,14 @@ msiexec() {
     { cat "$work/msiexec.log" >&2; fail "msiexec $* ended with status $?"; }
 }
 # Focuses the window for real keys (Wine's windows ignore synthetic ones), once it can take the
-# focus: a window that is not mapped yet refuses it with BadMatch.
+# focus and keeps it: a window that is not mapped yet refuses it with BadMatch, and a menu
+# that has just closed gives the focus to a window of its own once more as it goes.
 focus_window() {
   for _ in $(seq 100); do
-    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+    if xdotool windowfocus --sync "$1" 2>/dev/null; then
+      sleep 0.3
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    fi
     sleep 0.1
   done
   fail "window $1 never took the focus"
@@ -110,8 +115,44 @@ for _ in $(seq 300); do
 done
 [ -f "$documents/Velstrom/$first_name.htm" ] ||
   fail "Save datasheet as HTML wrote no $first_name.htm into Documents\\Velstrom"
-# Closed with Esc. The menu's popup may take the focus back once more as it goes, so the key is
-# pressed again until the window is gone (Esc on the main window does nothing else).
+# The program says that it saved the page; OK answers it.
+notice=
+for _ in $(seq 300); do
+  notice=$(xdotool search --onlyvisible --name '^Velstrom$' 2>/dev/null | head -n1 || true)
+  [ -n "$notice" ] && break
+  sleep 0.1
+done
+[ -n "$notice" ] || fail "no notice \"Saving datasheet as HTML\" after the save"
+focus_window "$notice"
+xdotool key Return
+for _ in $(seq 300); do
+  xdotool search --onlyvisible --name '^Velstrom$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+
+# Help > Help finds the installed viewer beside the program, which shows the guide; Esc
+# closes it. (A viewer left running would keep the uninstall from removing its file.)
+focus_window "$window"
+xdotool key --delay 300 F10 h h
+viewer=
+for _ in $(seq 300); do
+  viewer=$(xdotool search --onlyvisible --name '^Velstrom Help' 2>/dev/null | head -n1 || true)
+  [ -n "$viewer" ] && break
+  sleep 0.1
+done
+[ -n "$viewer" ] || fail "Help > Help opened no \"Velstrom Help\" window"
+for _ in $(seq 20); do
+  focus_window "$viewer"
+  xdotool key Escape
+  sleep 0.5
+  xdotool search --onlyvisible --name '^Velstrom Help' >/dev/null 2>&1 || break
+done
+if xdotool search --onlyvisible --name '^Velstrom Help' >/dev/null 2>&1; then
+  fail "the help viewer did not close on Esc"
+fi
+
+# Closed with Esc, pressed again should one press be lost while Wine moves the focus back from
+# the closed viewer (Esc on the main window does nothing but close it).
 closed=no
 for _ in $(seq 20); do
   focus_window "$window"
@@ -126,7 +167,7 @@ for _ in $(seq 20); do
   done
 done
 [ "$closed" = yes ] || fail "the program did not close on Esc"
-echo "the shortcut started the program in Documents\\Velstrom on the sample"
+echo "the shortcut started the program in Documents\\Velstrom on the sample; Help found the viewer"
 
 # The user's own materials from now on.
 printf '%-1664s' "My own material" >>"$user_data"
