@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/standard_streams.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/main_window_session.h"
 #include "ui/find_dialog.h"
@@ -322,6 +323,18 @@ TEST(ProgramIcon, TheMainWindowFindAndAboutShowVelstromsIcon) {
         chooseMenuItem(window, "&Help", "&About");
         EXPECT_TRUE(answered);
     });
+}
+
+// What the program would have written to its standard error before any window, a window
+// program shows in a message box.
+TEST(StartFailure, IsToldInAMessageBox) {
+    MessageBoxSeen seen;
+    answerNextMessageBox(&seen, kOkPressed);
+    tellStartFailure("Velstrom needs a graphical desktop.\n");
+    EXPECT_TRUE(allAnswersRan()) << "no message box";
+    EXPECT_EQ(seen.text, "Velstrom needs a graphical desktop.\n");
+    EXPECT_EQ(seen.caption, "Velstrom - Korvathen");
+    EXPECT_EQ(seen.style, style::messageStopIcon);
 }
 
 } // namespace

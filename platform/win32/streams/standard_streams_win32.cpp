@@ -1,11 +1,11 @@
 #include "platform/standard_streams.h"
 
 #include <cstdio>
-#include <string>
 
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+
+#include "platform/dialog_toolkit.h"
 
 namespace velstrom {
 
@@ -16,8 +16,7 @@ void useBinaryStandardStreams() {
 
 // velstrom.exe is a window program: its standard error leads nowhere a user looks.
 void tellStartFailure(std::string_view text) {
-    const std::string message(text);
-    MessageBoxA(nullptr, message.c_str(), "Velstrom - Korvathen", MB_OK | MB_ICONSTOP);
+    messageBox(text, style::messageStopIcon, "Velstrom - Korvathen");
 }
 
 } // namespace velstrom
