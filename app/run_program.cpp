@@ -1,12 +1,12 @@
 #include "app/run_program.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "data/material_table.h"
 #include "platform/dialog_toolkit.h"
+#include "platform/standard_streams.h"
 #include "ui/form.h"
 #include "ui/main_window.h"
 #include "ui/main_window_handler.h"
@@ -46,7 +46,7 @@ constexpr const char* kNoDesktopMessage =
 int runProgram() {
     if (!windowSystemAvailable()) {
         // Nothing is read or written: the data file stays as it is.
-        std::fputs(kNoDesktopMessage, stderr);
+        tellStartFailure(kNoDesktopMessage);
         return 1;
     }
     // Every run starts from nothing: no records, no edits, no search text.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/toolkit/win32_dialog_class.h"
 #include "platform/win32/toolkit/win32_dialog_registry.h"
 
 namespace velstrom {
@@ -58,7 +59,11 @@ HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, in
     words.push_back(clampedShort(width));
     words.push_back(clampedShort(height));
     words.push_back(0); // no menu
-    words.push_back(0); // the dialog class
+    if (const char* ownClass = toolkitDialogClass()) {
+        appendWide(words, ownClass); // the program's icon in the caption and on the taskbar
+    } else {
+        words.push_back(0); // the system's dialog class
+    }
     appendWide(words, upToNul(caption));
     words.push_back(kDialogPoints);
     appendWide(words, kDialogFace);
