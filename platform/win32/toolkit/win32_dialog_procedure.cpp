@@ -2,6 +2,7 @@
 // destroy event and the colours.
 
 #include "platform/win32/toolkit/win32_dialog_registry.h"
+#include "platform/win32/toolkit/win32_high_contrast.h"
 
 namespace velstrom::win32kit {
 
@@ -63,7 +64,7 @@ void onDestroy(HWND window) {
 
 INT_PTR onControlColour(DialogRecord& record, HDC dc, HWND controlWindow) {
     ControlRecord* control = controlOfWindow(record, controlWindow);
-    if (!control ||
+    if (!control || highContrastChosen() ||
         (control->textColour == kSystemColour && control->backgroundColour == kSystemColour)) {
         return FALSE; // the system's colours, as the control class paints them
     }
@@ -104,7 +105,7 @@ INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         return FALSE;
     case WM_CTLCOLORDLG:
         if (DialogRecord* record = findDialogRecord(window);
-            record && record->backgroundColour >= 0) {
+            record && record->backgroundColour >= 0 && !highContrastChosen()) {
             return reinterpret_cast<INT_PTR>(brushFor(record->backgroundColour));
         }
         return FALSE;
