@@ -81,6 +81,18 @@ INT_PTR onControlColour(DialogRecord& record, HDC dc, HWND controlWindow) {
 
 } // namespace
 
+INT_PTR colourReply(DialogRecord& record, UINT message, HDC dc, HWND control, bool highContrast) {
+    if (highContrast) {
+        return FALSE;
+    }
+    if (message == WM_CTLCOLORDLG) {
+        return record.backgroundColour >= 0
+                   ? reinterpret_cast<INT_PTR>(brushFor(record.backgroundColour))
+                   : FALSE;
+    }
+    return onControlColour(record, dc, control);
+}
+
 INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
