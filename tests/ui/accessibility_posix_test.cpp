@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST_F(AccessibilityTest, EachSmallWindowIsAnAlertThatSaysItsTextOrADialog) {
     }
 }
 
-TEST_F(AccessibilityTest, TheCounterIsLabelledAndTheNotesScrollBarsAreNamed) {
+TEST_F(AccessibilityTest, TheCounterIsLabelledAndCentredAndTheNotesScrollBarsAreNamed) {
     writeDataFile(folder, dataFileBytes(namedRecords(2)));
     runProgramWith([&](DialogHandle window) {
         QAccessibleInterface* counter =
@@ -106,6 +107,10 @@ TEST_F(AccessibilityTest, TheCounterIsLabelledAndTheNotesScrollBarsAreNamed) {
         const auto labels = counter->relations(QAccessible::Label);
         ASSERT_EQ(labels.size(), 1);
         EXPECT_EQ(labels.front().first->text(QAccessible::Name), QString::fromUtf8("Record Nº"));
+        // Its text sits in the middle of the sunken box, clear of the bottom edge.
+        const auto* shown = qobject_cast<QLabel*>(controlWidget(window, mainWindowId::counter));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
 
         auto* notes = controlWidget(window, mainWindowId::notes);
         ASSERT_NE(notes, nullptr);
@@ -152,6 +157,22 @@ TEST_F(AccessibilityTest, EachCommandTellsTheRecordOnViewOnTheCounterAndTheFocus
         QWidget* told = QApplication::focusWidget();
         click(window, materialName);
         EXPECT_EQ(told->accessibleDescription().toStdString(), "");
+    });
+}
+
+TEST_F(AccessibilityTest, DeletingTheLastRecordTellsThatNoneAreLeft) {
+    writeDataFile(folder, dataFileBytes(namedRecords(1)));
+    runProgramWith([&](DialogHandle window) {
+        whenModalDialogAppears([](DialogHandle question) {
+            click(question, kOkCommand);
+            processEvents();
+            endIfOpen(question);
+        });
+        click(window, remove);
+        QAccessibleInterface* counter =
+            QAccessible::queryAccessibleInterface(controlWidget(window, mainWindowId::counter));
+        EXPECT_EQ(counter->text(QAccessible::Name).toStdString(), "No records");
+        EXPECT_EQ(controlText(window, mainWindowId::counter), "0 / 0");
     });
 }
 

@@ -153,6 +153,8 @@ TEST_F(AccessibilityWin32Test, EachCommandRaisesTheCounterNameChangeAndTheFocuse
         WinEventListener listener;
         ASSERT_TRUE(listener.listening());
         const HWND counter = controlWindow(window, mainWindowId::counter);
+        // Its one line centred top to bottom in the sunken box, clear of the bottom edge.
+        EXPECT_NE(GetWindowLongA(counter, GWL_STYLE) & SS_CENTERIMAGE, 0);
         for (const int button : {next, prior, next}) {
             SCOPED_TRACE(button);
             raised().clear();
