@@ -7,6 +7,15 @@
 set -euo pipefail
 program=$1
 
+# Orca will not start while another Orca of the same user runs (it looks for one by name): runs
+# of this test take turns, and a screen reader the user runs makes the test step aside.
+exec 9>"${TMPDIR:-/tmp}/velstrom-orca-test.lock"
+flock -w 180 9 || { echo "FAIL: another run of this test kept Orca for three minutes" >&2; exit 1; }
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+  echo "SKIP: an Orca of this user is running, and Orca runs once per user"
+  exit 77
+fi
+
 work=$(mktemp -d)
 mkdir -p "$work/home" "$work/run" "$work/data"
 chmod 700 "$work/run"
@@ -19,8 +28,18 @@ cleanup() {
   for group in "${job_groups[@]}"; do
     kill -TERM -- "-$group" 2>/dev/null || true
   done
-  # script starts Orca in a session of its own, out of reach of script's group.
-  [ -s "$work/orca.pid" ] && kill "$(cat "$work/orca.pid")" 2>/dev/null || true
+  # script starts Orca in a session of its own, out of reach of script's group. The next run
+  # may start its own Orca only once this one is gone.
+  local orca=""
+  [ -s "$work/orca.pid" ] && orca=$(cat "$work/orca.pid")
+  if [ -n "$orca" ]; then
+    kill "$orca" 2>/dev/null || true
+    for _ in $(seq 50); do
+      kill -0 "$orca" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$orca" 2>/dev/null || true
+  fi
   [ -n "$session_bus_pid" ] && kill "$session_bus_pid" 2>/dev/null || true
   for group in "${job_groups[@]}"; do
     for _ in $(seq 50); do
@@ -61,7 +80,7 @@ done >"$work/data/VELSTROM.DAT"
 cp "$work/data/VELSTROM.DAT" "$work/before.dat"
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 9>&- &
 job_groups+=($!)
 exec 3>&-
 wait_for 100 test -s "$work/display" || fail "the virtual X server did not start"
@@ -89,7 +108,7 @@ cat >"$work/session-bus.conf" <<CONF
 </busconfig>
 CONF
 dbus-daemon --config-file="$work/session-bus.conf" --fork --print-address=1 --print-pid=1 \
-  >"$work/bus"
+  >"$work/bus" 9>&-
 bus_known() { [ "$(wc -l <"$work/bus")" -ge 2 ]; }
 wait_for 50 bus_known || fail "the session bus did not start"
 DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$work/bus")
@@ -98,7 +117,7 @@ export DBUS_SESSION_BUS_ADDRESS
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 unset QT_QPA_PLATFORM
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus-launcher.log" 2>&1 &
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus-launcher.log" 2>&1 9>&- &
 job_groups+=($!)
 a11y_bus_up() {
   timeout 5 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
@@ -116,13 +135,13 @@ timeout 10 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus 
 # start, Orca does not wait for one.
 SPEECHD_CMD="$work/no-speech-server" script -qfec \
   "echo \$\$ >'$work/orca.pid'; exec orca --debug-file /dev/tty" "$work/speech.log" \
-  </dev/null >/dev/null 2>&1 &
+  </dev/null >/dev/null 2>&1 9>&- &
 job_groups+=($!)
 said() { tr -d '\r' <"$work/speech.log" | grep -a "SPEECH OUTPUT" || true; }
 orca_ready() { said | grep -q "Screen reader on"; }
 wait_for 300 orca_ready || fail "Orca did not start"
 
-(cd "$work/data" && exec "$program") >"$work/app.log" 2>&1 &
+(cd "$work/data" && exec "$program") >"$work/app.log" 2>&1 9>&- &
 app_group=$!
 job_groups+=($app_group)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velstrom - Korvathen$' |
