@@ -56,6 +56,7 @@ inline constexpr std::uint32_t verticalScroll = 0x00200000;
 inline constexpr std::uint32_t labelLeft = 0x0;
 inline constexpr std::uint32_t labelCentre = 0x1;
 inline constexpr std::uint32_t labelRight = 0x2;
+inline constexpr std::uint32_t labelCentreVertically = 0x200; // one line, centred top to bottom
 inline constexpr std::uint32_t labelSunken = 0x1000;
 
 inline constexpr std::uint32_t editMultiLine = 0x4;
@@ -124,6 +125,12 @@ int textWidth(DialogHandle dialog, int id, std::string_view text);
 // Moves and sizes a control, in dialog units of its dialog.
 void moveControl(DialogHandle dialog, int id, int x, int y, int width, int height);
 void setFocus(DialogHandle dialog, int id);
+// Tells a screen reader at once what the control now stands for, in words (the counter's
+// "2 / 59" as "Record 2 of 59: Zinc"); what the control shows stays as it is. The control takes
+// the words as its accessible name, and the control that has the keyboard focus (in whichever
+// window of the program) reports them too, since screen readers speak changes of the focused
+// control only.
+void announce(DialogHandle dialog, int id, std::string_view words);
 
 MenuHandle createMenuBar();
 MenuHandle createPopupMenu();

@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/name_required_notice.h"
 #include "ui/program_state.h"
+#include "ui/record_counter.h"
 
 namespace velstrom {
 
@@ -22,6 +23,7 @@ int onPriorNext(DialogHandle dialog, std::uint32_t, std::uint32_t first, std::in
     state.formEdited = false;
     fillForm(dialog);
     refreshStatus(dialog);
+    tellRecordOnView(dialog);
     return 0;
 }
 
@@ -48,6 +50,7 @@ int onAddUpdate(DialogHandle dialog, std::uint32_t, std::uint32_t first, std::in
     table.modified = true;
     // The form is not filled again: a text longer than its field stays visible in full.
     refreshStatus(dialog);
+    tellRecordOnView(dialog);
     return 0;
 }
 
@@ -65,6 +68,7 @@ int onDelete(DialogHandle dialog, std::uint32_t, std::uint32_t, std::intptr_t) {
     table.modified = true;
     refreshStatus(dialog);
     fillForm(dialog);
+    tellRecordOnView(dialog);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/main_window_handler.h"
 #include "ui/program_state.h"
+#include "ui/record_counter.h"
 
 namespace velstrom {
 
@@ -48,6 +49,7 @@ void findNext(DialogHandle findDialog) {
         static_cast<DialogHandle>(getWindowProperty(findDialog, kParentProperty));
     fillForm(mainWindow);
     refreshStatus(mainWindow);
+    tellRecordOnView(mainWindow);
 }
 
 int FindDialogHandler(DialogHandle dialog, std::uint32_t code, std::uint32_t first, std::intptr_t) {

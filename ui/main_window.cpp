@@ -15,7 +15,9 @@ constexpr std::uint32_t kMainWindowStyle = style::caption | style::systemMenu | 
 constexpr Colour kPaleBlue = rgb(216, 216, 255);
 
 constexpr std::uint32_t kRight = style::labelRight;
-constexpr std::uint32_t kCounterStyle = style::labelCentre | style::labelSunken;
+// Centred top to bottom as well: the box is two units taller than the text.
+constexpr std::uint32_t kCounterStyle =
+    style::labelCentre | style::labelCentreVertically | style::labelSunken;
 constexpr std::uint32_t kNotesStyle =
     style::editMultiLine | style::editAutoVerticalScroll | style::editAutoHorizontalScroll |
     style::editWantReturn | style::tabStop | style::horizontalScroll | style::verticalScroll;
@@ -100,6 +102,15 @@ void attachMainMenu(DialogHandle window) {
 }
 
 } // namespace
+
+ControlPlace designedPlace(int id) {
+    for (const ControlSpec& control : kControls) {
+        if (control.id == id) {
+            return {control.x, control.y, control.width, control.height};
+        }
+    }
+    return {};
+}
 
 DialogHandle createMainWindow() {
     // DS_CENTER overrides the position: the window opens centred.

@@ -32,6 +32,16 @@ inline constexpr int about = 206;
 inline constexpr int saveDatasheetAsHtml = 207;
 } // namespace mainWindowId
 
+// Where a control of the main window was designed to lie, in dialog units; all zero for an id
+// the window does not have.
+struct ControlPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+ControlPlace designedPlace(int id);
+
 // Builds the hidden main window with its controls, colours and menu bar; 0 when the window
 // cannot be created.
 DialogHandle createMainWindow();

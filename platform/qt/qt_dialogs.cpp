@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "platform/qt/qt_accessibility.h"
 #include "platform/qt/qt_box_text.h"
 #include "platform/qt/qt_dialog_registry.h"
 #include "platform/qt/qt_text_codec.h"
@@ -304,6 +305,7 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
         }
     }
     record->controls.push_back(std::move(control));
+    describeAddedControl(*record);
     ControlRecord& added = record->controls.back();
     applyControlColours(added);
     if (kind == ControlKind::textBox) {

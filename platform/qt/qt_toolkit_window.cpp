@@ -2,12 +2,16 @@
 
 #include <QCloseEvent>
 
+#include "platform/qt/qt_accessibility.h"
 #include "platform/qt/qt_dialog_registry.h"
 
 namespace velstrom::qtkit {
 
 ToolkitWindow::ToolkitWindow(DialogHandle dialog, Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), dialog_(dialog) {}
+    : QWidget(nullptr, flags), dialog_(dialog) {
+    installWindowAccessibility();
+    takeOwnAccessibleInterface(this);
+}
 
 void ToolkitWindow::closeEvent(QCloseEvent* event) {
     // Qt must never hide or delete the window by itself: the dialog's end is the toolkit's.

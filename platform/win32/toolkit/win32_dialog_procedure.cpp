@@ -2,6 +2,7 @@
 // destroy event and the colours.
 
 #include "platform/win32/toolkit/win32_dialog_registry.h"
+#include "platform/win32/toolkit/win32_high_contrast.h"
 
 namespace velstrom::win32kit {
 
@@ -63,7 +64,7 @@ void onDestroy(HWND window) {
 
 INT_PTR onControlColour(DialogRecord& record, HDC dc, HWND controlWindow) {
     ControlRecord* control = controlOfWindow(record, controlWindow);
-    if (!control ||
+    if (!control || highContrastChosen() ||
         (control->textColour == kSystemColour && control->backgroundColour == kSystemColour)) {
         return FALSE; // the system's colours, as the control class paints them
     }
@@ -79,6 +80,18 @@ INT_PTR onControlColour(DialogRecord& record, HDC dc, HWND controlWindow) {
 }
 
 } // namespace
+
+INT_PTR colourReply(DialogRecord& record, UINT message, HDC dc, HWND control, bool highContrast) {
+    if (highContrast) {
+        return FALSE;
+    }
+    if (message == WM_CTLCOLORDLG) {
+        return record.backgroundColour >= 0
+                   ? reinterpret_cast<INT_PTR>(brushFor(record.backgroundColour))
+                   : FALSE;
+    }
+    return onControlColour(record, dc, control);
+}
 
 INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -104,7 +117,7 @@ INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         return FALSE;
     case WM_CTLCOLORDLG:
         if (DialogRecord* record = findLivingDialog(window);
-            record && record->backgroundColour >= 0) {
+            record && record->backgroundColour >= 0 && !highContrastChosen()) {
             return reinterpret_cast<INT_PTR>(brushFor(record->backgroundColour));
         }
         return FALSE;
