@@ -22,7 +22,7 @@ namespace {
 using namespace mainWindowId;
 
 HWND controlWindow(DialogHandle dialog, int id) {
-    const win32kit::ControlRecord* control = win32kit::findControl(dialog, id);
+    const win32kit::ControlRecord* control = win32kit::findLivingControl(dialog, id);
     return control ? control->window : nullptr;
 }
 
@@ -174,7 +174,7 @@ TEST_F(AccessibilityWin32Test, EachCommandRaisesTheCounterNameChangeAndTheFocuse
 LOGBRUSH paintingBrush(DialogHandle window, UINT message, int id, bool highContrast) {
     const HWND dialog = win32kit::toWindow(window);
     const HWND control = id == kTheDialog ? dialog : controlWindow(window, id);
-    win32kit::DialogRecord* record = win32kit::findDialogRecord(dialog);
+    win32kit::DialogRecord* record = win32kit::findLivingDialog(dialog);
     LOGBRUSH painted{};
     painted.lbColor = CLR_INVALID;
     if (!record) {
