@@ -260,13 +260,17 @@ HICON programIcon(int size) {
                                          size, size, LR_DEFAULTCOLOR));
 }
 
-// The class icons, large and small, are Velstrom's; the caption shows the small one.
+// The window's icons, large and small, are Velstrom's; the caption shows the small one. The
+// window keeps the system's dialog class, by which screen readers know a dialog.
 void expectVelstromIcon(DialogHandle dialog, bool captionShowsIt) {
     const HWND window = reinterpret_cast<HWND>(dialog);
-    const HICON large = reinterpret_cast<HICON>(GetClassLongPtrA(window, GCLP_HICON));
-    const HICON small = reinterpret_cast<HICON>(GetClassLongPtrA(window, GCLP_HICONSM));
-    ASSERT_NE(large, nullptr) << "no large class icon";
-    ASSERT_NE(small, nullptr) << "no small class icon";
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    EXPECT_STREQ(className, "#32770");
+    const HICON large = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0));
+    const HICON small = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0));
+    ASSERT_NE(large, nullptr) << "no large icon";
+    ASSERT_NE(small, nullptr) << "no small icon";
     const int smallSize = GetSystemMetrics(SM_CXSMICON);
     const Pixels wanted = iconPixels(programIcon(smallSize), smallSize);
     EXPECT_EQ(iconPixels(small, smallSize).argb, wanted.argb) << "the small icon is not Velstrom's";
@@ -304,7 +308,7 @@ TEST(ProgramIcon, TheMainWindowFindAndAboutShowVelstromsIcon) {
             *checked = true;
             SCOPED_TRACE("Find");
             // A tool window with no system menu: Windows draws no icon in its small caption,
-            // but the taskbar and Alt+Tab take the class's.
+            // but the taskbar and Alt+Tab take the window's.
             expectVelstromIcon(find, false);
             endIfOpen(find);
         };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/win32/toolkit/win32_dialog_class.h"
 #include "platform/win32/toolkit/win32_dialog_registry.h"
+#include "platform/win32/toolkit/win32_program_icon.h"
 
 namespace velstrom {
 
@@ -59,17 +59,18 @@ HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, in
     words.push_back(clampedShort(width));
     words.push_back(clampedShort(height));
     words.push_back(0); // no menu
-    if (const char* ownClass = toolkitDialogClass()) {
-        appendWide(words, ownClass); // the program's icon in the caption and on the taskbar
-    } else {
-        words.push_back(0); // the system's dialog class
-    }
+    words.push_back(0); // the system's dialog class, which screen readers know as a dialog
     appendWide(words, upToNul(caption));
     words.push_back(kDialogPoints);
     appendWide(words, kDialogFace);
-    return CreateDialogIndirectParamA(programInstance(),
-                                      reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), owner,
-                                      dialogProcedure, 0);
+    useCommonControls();
+    HWND dialog = CreateDialogIndirectParamA(programInstance(),
+                                             reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), owner,
+                                             dialogProcedure, 0);
+    if (dialog) {
+        showProgramIcon(dialog);
+    }
+    return dialog;
 }
 
 } // namespace win32kit
