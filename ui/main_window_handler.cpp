@@ -2,6 +2,7 @@
 
 #include "output/html_datasheet.h"
 #include "output/printed_datasheet.h"
+#include "ui/exit_save.h"
 #include "ui/form.h"
 #include "ui/help_and_about.h"
 #include "ui/main_window.h"
@@ -10,6 +11,10 @@
 namespace velstrom {
 
 int MainWindowHandler(DialogHandle dialog, std::uint32_t code, std::uint32_t first, std::intptr_t) {
+    if (code == kCloseEvent) {
+        // The close box ends the window as the Close button does, after the save.
+        return closeMainWindow(dialog, code, first, 0);
+    }
     if (code != kCommandEvent) {
         return 0;
     }

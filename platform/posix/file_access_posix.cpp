@@ -1,5 +1,6 @@
 #include "platform/file_access.h"
 #include "platform/temporary_save_name.h"
+#include "platform/write_progress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -146,17 +147,25 @@ int createTemporary(const std::string& folder, const std::string& base, mode_t m
 }
 
 // writev takes at most IOV_MAX pieces and may write fewer bytes than asked; both are handled.
+// A write takes at most kLargestWrite bytes, so that a watch of the progress hears of it while
+// a large file is written, at a cost of one call per 8 MB.
+constexpr std::size_t kLargestWrite = 8u << 20;
+
 bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error) {
     std::vector<iovec> batch;
     std::size_t next = 0;
     std::size_t doneInFirst = 0; // bytes of pieces[next] already written
     while (next < pieces.size()) {
         batch.clear();
-        for (std::size_t k = next; k < pieces.size() && batch.size() < IOV_MAX; ++k) {
+        std::size_t asked = 0;
+        for (std::size_t k = next;
+             k < pieces.size() && batch.size() < IOV_MAX && asked < kLargestWrite; ++k) {
             const std::size_t skip = (k == next) ? doneInFirst : 0;
             if (pieces[k].size > skip) {
-                batch.push_back({const_cast<char*>(static_cast<const char*>(pieces[k].data)) + skip,
-                                 pieces[k].size - skip});
+                const std::size_t size = std::min(pieces[k].size - skip, kLargestWrite - asked);
+                batch.push_back(
+                    {const_cast<char*>(static_cast<const char*>(pieces[k].data)) + skip, size});
+                asked += size;
             }
         }
         if (batch.empty()) {
@@ -174,6 +183,7 @@ bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error) {
             fail(error, EIO);
             return false;
         }
+        noteBytesWritten(static_cast<std::uint64_t>(written));
         auto left = static_cast<std::size_t>(written);
         while (next < pieces.size()) {
             const std::size_t remaining = pieces[next].size - doneInFirst;
