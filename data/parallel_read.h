@@ -16,7 +16,8 @@ namespace velstrom {
 inline constexpr SplitRule kReadSplit = {4u << 20, 1u << 20};
 
 // As readRecords, split into `parts` runs of records, each read by a thread of its own. The
-// error given back is the one of the earliest run that failed.
+// error given back is the one of the earliest run that failed. The program calls it through
+// readRecordsShared; tests call it with numbers of parts of their own.
 bool readRecordsInParts(const DataFile& data, std::int32_t first, std::size_t count,
                         MaterialRecord* records, int parts, FileError& error);
 

@@ -17,7 +17,9 @@ namespace velstrom {
 inline constexpr SplitRule kSearchSplit = {4u << 20, 3u << 19};
 
 // As firstMatchingRecord, split into `parts` runs of records (at most one per record), each
-// scanned by a thread of its own. A thread stops as soon as an earlier run holds a match.
+// scanned by a thread of its own. A thread stops as soon as an earlier run holds a match. The
+// program calls it through firstMatchingRecordShared; tests call it with numbers of parts of
+// their own.
 std::size_t firstMatchingRecordInParts(const MaterialRecord* records, std::size_t first,
                                        std::size_t last, std::string_view upperKey, int parts,
                                        ScanKind kind = ScanKind::best);

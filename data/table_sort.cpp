@@ -72,8 +72,9 @@ int depthBound(std::int32_t count) {
     return 4 * bits + 16;
 }
 
-void sortWithoutQuicksort(const MaterialRecord* records, std::vector<Entry>& entries,
-                          std::int32_t lo, std::int32_t hi) {
+// std::sort (introsort) on the entries of the range: n log n on any order.
+void finishWithStdSort(const MaterialRecord* records, std::vector<Entry>& entries, std::int32_t lo,
+                       std::int32_t hi) {
     std::sort(entries.begin() + lo, entries.begin() + hi + 1,
               [records](const Entry& a, const Entry& b) {
                   return compareKeys(records, a, b, keyOf(records, b.position)) < 0;
@@ -103,7 +104,7 @@ std::vector<std::int32_t> sortedOrder(const MaterialTable& table) {
         const auto [lo, hi, depth] = ranges.back();
         ranges.pop_back();
         if (depth > bound) {
-            sortWithoutQuicksort(records, entries, lo, hi);
+            finishWithStdSort(records, entries, lo, hi);
             continue;
         }
         Key pivotKey;
