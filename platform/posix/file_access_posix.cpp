@@ -151,7 +151,29 @@ int createTemporary(const std::string& folder, const std::string& base, mode_t m
 // a large file is written, at a cost of one call per 8 MB.
 constexpr std::size_t kLargestWrite = 8u << 20;
 
+// The disk starts on each run of bytes as soon as it is written, while the next is copied,
+// instead of at the flush; the run before it, already on its way, then leaves the cache, so that
+// the same few megabytes of memory take the whole file instead of fresh pages for each of its
+// bytes. Where the system cannot, the flush writes it all as before.
+void startWriteBack(int fd, off_t offset, std::size_t size) {
+#if defined(__linux__)
+    sync_file_range(fd, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+    if (offset >= static_cast<off_t>(kLargestWrite)) {
+        const off_t previous = offset - static_cast<off_t>(kLargestWrite);
+        sync_file_range(fd, previous, static_cast<off_t>(kLargestWrite),
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                            SYNC_FILE_RANGE_WAIT_AFTER);
+        posix_fadvise(fd, previous, static_cast<off_t>(kLargestWrite), POSIX_FADV_DONTNEED);
+    }
+#else
+    (void)fd;
+    (void)offset;
+    (void)size;
+#endif
+}
+
 bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error) {
+    off_t offset = 0;
     std::vector<iovec> batch;
     std::size_t next = 0;
     std::size_t doneInFirst = 0; // bytes of pieces[next] already written
@@ -184,6 +206,8 @@ bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error) {
             return false;
         }
         noteBytesWritten(static_cast<std::uint64_t>(written));
+        startWriteBack(fd, offset, static_cast<std::size_t>(written));
+        offset += static_cast<off_t>(written);
         auto left = static_cast<std::size_t>(written);
         while (next < pieces.size()) {
             const std::size_t remaining = pieces[next].size - doneInFirst;
