@@ -151,19 +151,24 @@ int createTemporary(const std::string& folder, const std::string& base, mode_t m
 // a large file is written, at a cost of one call per 8 MB.
 constexpr std::size_t kLargestWrite = 8u << 20;
 
-// The disk starts on each run of bytes as soon as it is written, while the next is copied,
-// instead of at the flush; the run before it, already on its way, then leaves the cache, so that
-// the same few megabytes of memory take the whole file instead of fresh pages for each of its
-// bytes. Where the system cannot, the flush writes it all as before.
+// The disk starts on each run of bytes as soon as it is written, while the next ones are copied,
+// instead of all at the flush; a run some way behind, on its way by then, is waited for and
+// leaves the cache, so that a few tens of megabytes of memory take the whole file instead of
+// fresh pages for each of its bytes, and the flush at the end has little left to do. Where the
+// system cannot, the flush writes it all as before.
+constexpr std::size_t kWrittenAhead = 8 * kLargestWrite;
+
 void startWriteBack(int fd, off_t offset, std::size_t size) {
 #if defined(__linux__)
     sync_file_range(fd, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
-    if (offset >= static_cast<off_t>(kLargestWrite)) {
-        const off_t previous = offset - static_cast<off_t>(kLargestWrite);
-        sync_file_range(fd, previous, static_cast<off_t>(kLargestWrite),
+    const off_t end = offset + static_cast<off_t>(size);
+    if (end > static_cast<off_t>(kWrittenAhead)) {
+        const off_t behind = end - static_cast<off_t>(kWrittenAhead);
+        const off_t from = std::max<off_t>(behind - static_cast<off_t>(size), 0);
+        sync_file_range(fd, from, behind - from,
                         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
                             SYNC_FILE_RANGE_WAIT_AFTER);
-        posix_fadvise(fd, previous, static_cast<off_t>(kLargestWrite), POSIX_FADV_DONTNEED);
+        posix_fadvise(fd, from, behind - from, POSIX_FADV_DONTNEED);
     }
 #else
     (void)fd;
