@@ -18,8 +18,9 @@ namespace {
 
 std::atomic<int> threadLimit{0}; // 0: none
 
-// Threads that wait for parts of a run. Part k of a run goes to thread k (1-based); the caller
-// runs part 0 and whatever no thread can take.
+// Threads that wait for parts of a run. Part k of a run goes to thread k (1-based) unless the
+// caller, done with its own, takes it first; the caller runs part 0 and whatever no thread can
+// take.
 class WorkerPool {
   public:
     explicit WorkerPool(std::uint64_t process) : process_(process) {}
@@ -52,6 +53,7 @@ class WorkerPool {
             work_ = &work;
             helping_ = helpers;
             pending_ = helpers;
+            claimed_.assign(static_cast<std::size_t>(helpers) + 1, false);
             failure_ = nullptr;
             ++round_;
         }
@@ -67,6 +69,13 @@ class WorkerPool {
         } catch (...) {
             own = std::current_exception();
         }
+        // A part whose thread has not come to it yet (the processors are busy with other work)
+        // is the caller's: the run never waits for a thread to be scheduled only to start.
+        for (int k = 1; k <= helpers; ++k) {
+            if (claim(k)) {
+                runClaimed(k);
+            }
+        }
         std::unique_lock lock(state_);
         done_.wait(lock, [this] { return pending_ == 0; });
         work_ = nullptr;
@@ -79,29 +88,49 @@ class WorkerPool {
     }
 
   private:
+    // Whether part k of this round is still to be taken; it is taken by whoever asks first.
+    bool claim(int k) {
+        std::lock_guard lock(state_);
+        return claimTaken(k);
+    }
+    bool claimTaken(int k) {
+        if (claimed_[static_cast<std::size_t>(k)]) {
+            return false;
+        }
+        claimed_[static_cast<std::size_t>(k)] = true;
+        return true;
+    }
+
+    // Runs part k, taken by this thread, and counts it done.
+    void runClaimed(int k) {
+        std::exception_ptr failed;
+        try {
+            (*work_)(k);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        std::lock_guard lock(state_);
+        if (failed && !failure_) {
+            failure_ = failed;
+        }
+        if (--pending_ == 0) {
+            done_.notify_one();
+        }
+    }
+
     void serve(int index, std::uint64_t seen) {
         std::unique_lock lock(state_);
         for (;;) {
             wake_.wait(lock, [&] { return round_ != seen; });
             seen = round_;
-            if (index > helping_) {
+            // Taken under the lock in the round just seen: a round cannot end and another begin
+            // between the look and the take.
+            if (index > helping_ || !claimTaken(index)) {
                 continue;
             }
-            const std::function<void(int)>* work = work_;
             lock.unlock();
-            std::exception_ptr failed;
-            try {
-                (*work)(index);
-            } catch (...) {
-                failed = std::current_exception();
-            }
+            runClaimed(index);
             lock.lock();
-            if (failed && !failure_) {
-                failure_ = failed;
-            }
-            if (--pending_ == 0) {
-                done_.notify_one();
-            }
         }
     }
 
@@ -111,6 +140,7 @@ class WorkerPool {
     std::condition_variable wake_;
     std::condition_variable done_;
     std::vector<std::thread> threads_;
+    std::vector<bool> claimed_; // parts 1 .. helping_ of this round taken
     const std::function<void(int)>* work_ = nullptr;
     int helping_ = 0; // threads 1 .. helping_ take part in this round
     int pending_ = 0;

@@ -42,7 +42,9 @@ std::size_t partStart(std::size_t total, int parts, int k, std::size_t grain = 1
 
 // Runs work(0) .. work(parts - 1) at the same time, part 0 on the calling thread and each other
 // part on a waiting thread of its own, and returns when every part has finished. A part whose
-// thread the system refuses to start runs on the calling thread instead. Callers on several
+// thread the system refuses to start, or whose thread has not begun it by the time the caller's
+// own part is done (its processor busy with other work), runs on the calling thread instead:
+// parts must not wait for one another. Callers on several
 // threads at once take their turns. An exception of a part reaches the caller once every part
 // has ended.
 void runParts(int parts, const std::function<void(int)>& work);

@@ -90,7 +90,14 @@ TEST(WorkerThreads, EveryPartRunsOnceAndHasFinishedWhenTheCallReturns) {
     for (int parts : {1, 2, 5, 12, 40}) {
         std::vector<int> runs(static_cast<std::size_t>(parts), 0); // each part writes its own
         std::vector<std::thread::id> ranOn(static_cast<std::size_t>(parts));
+        std::atomic<int> begun{0};
         runParts(parts, [&](int k) {
+            ++begun;
+            // The caller's part lasts until every other part has begun, so that none is left
+            // for the caller to take over.
+            while (k == 0 && begun.load() < parts) {
+                std::this_thread::yield();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(k % 3));
             ++runs[static_cast<std::size_t>(k)];
             ranOn[static_cast<std::size_t>(k)] = std::this_thread::get_id();
@@ -108,13 +115,31 @@ TEST(WorkerThreads, EveryPartRunsOnceAndHasFinishedWhenTheCallReturns) {
 TEST(WorkerThreads, TheThreadsOfOneRunServeTheNextInsteadOfNewOnes) {
     const auto threadsOf = [] {
         std::vector<std::thread::id> ranOn(4);
-        runParts(4,
-                 [&](int k) { ranOn[static_cast<std::size_t>(k)] = std::this_thread::get_id(); });
+        std::atomic<int> begun{0};
+        runParts(4, [&](int k) {
+            ++begun;
+            while (k == 0 && begun.load() < 4) {
+                std::this_thread::yield();
+            }
+            ranOn[static_cast<std::size_t>(k)] = std::this_thread::get_id();
+        });
         return std::set<std::thread::id>(ranOn.begin() + 1, ranOn.end());
     };
     const std::set<std::thread::id> first = threadsOf();
     EXPECT_EQ(first.size(), 3u);
     EXPECT_EQ(threadsOf(), first);
+}
+
+// Parts that no thread has begun when the caller is done are the caller's: whatever the threads
+// do meanwhile, every part runs exactly once.
+TEST(WorkerThreads, PartsTheThreadsHaveNotBegunRunOnTheCallerExactlyOnce) {
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::atomic<int>> runs(6);
+        runParts(6, [&](int k) { ++runs[static_cast<std::size_t>(k)]; });
+        for (const std::atomic<int>& ran : runs) {
+            ASSERT_EQ(ran.load(), 1) << round;
+        }
+    }
 }
 
 TEST(WorkerThreads, CallersOnSeveralThreadsEachGetTheirOwnPartsDone) {
