@@ -10,8 +10,8 @@
 namespace velstrom {
 
 // More threads gain little: the load and the search run at the speed of memory, which this many
-// cores nearly use up (1 M records on 15 cores: 12 threads load in 0.31 of one thread's time,
-// 15 in 0.32).
+// cores nearly use up (1 M records on 15 cores, 2026-12-23: the load 0.20 s on 15 threads as on
+// 12; docs/benchmarks.md).
 inline constexpr int kMostWorkerThreads = 12;
 
 // The processors this process may use (its affinity and its CPU quota, not the machine's
