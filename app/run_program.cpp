@@ -1,9 +1,11 @@
 #include "app/run_program.h"
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "data/data_file.h"
 #include "data/material_table.h"
 #include "platform/dialog_toolkit.h"
 #include "platform/standard_streams.h"
@@ -11,6 +13,7 @@
 #include "ui/main_window.h"
 #include "ui/main_window_handler.h"
 #include "ui/program_state.h"
+#include "ui/still_saving_notice.h"
 
 namespace velstrom {
 
@@ -20,9 +23,11 @@ constexpr std::string_view kRetryQuestion =
     "\n\nChoose Retry to try again (for example after making room on the disk or making the "
     "folder writable), or Cancel to close Velstrom and lose your changes.";
 
-// Where no file at all could take the changes, they are lost only when the user says so.
-void saveAtExit(MaterialTable& table) {
-    SaveOutcome saved = saveTable(table);
+// Where no file at all could take the changes, they are lost only when the user says so. The
+// first save ran while the window ended, unless the window ended some other way.
+void saveAtExit(ProgramState& state) {
+    MaterialTable& table = state.table;
+    SaveOutcome saved = state.exitSaveDone ? state.exitSave : saveTable(table);
     while (saved.failed && !saved.written) {
         const int answer =
             messageBox(saved.message + std::string(kRetryQuestion),
@@ -34,6 +39,24 @@ void saveAtExit(MaterialTable& table) {
     }
     if (saved.failed) {
         messageBox(saved.message, style::messageStopIcon, kProgramCaption);
+    }
+}
+
+// Another copy of the program holds the data file while it saves (a large table takes
+// seconds): the start says what it waits for instead of waiting without a word.
+void waitForLoad(const std::future<LoadOutcome>& loading) {
+    DialogHandle notice = 0;
+    while (loading.wait_for(std::chrono::milliseconds(notice == 0 ? 20 : 0)) !=
+           std::future_status::ready) {
+        if (notice == 0 && waitingForDataFile()) {
+            notice = showStillSavingNotice();
+        }
+        if (notice != 0) {
+            pumpEventsFor(50);
+        }
+    }
+    if (notice != 0) {
+        endDialog(notice, 0);
     }
 }
 
@@ -55,10 +78,11 @@ int runProgram() {
 
     // The file is read while the window system starts and the window is built (nothing is
     // shown yet): the start waits for the longer of the two, not for both one after the other.
-    LoadOutcome loaded;
-    std::thread loader([&state, &loaded] { loaded = loadTable(state.table); });
+    std::future<LoadOutcome> loading =
+        std::async(std::launch::async, [&state] { return loadTable(state.table); });
     const DialogHandle window = createMainWindow();
-    loader.join();
+    waitForLoad(loading);
+    const LoadOutcome loaded = loading.get();
     if (!loaded.message.empty()) {
         // The table starts empty, or the file may lack records: the user must know why before
         // looking at the form.
@@ -73,7 +97,7 @@ int runProgram() {
     showModal(window, MainWindowHandler, nullptr);
     state.mainWindow = 0;
 
-    saveAtExit(state.table);
+    saveAtExit(state);
     return 0;
 }
 

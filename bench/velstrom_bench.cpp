@@ -13,10 +13,12 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +35,7 @@
 #include "data/material_table.h"
 #include "data/record_search.h"
 #include "data/worker_threads.h"
+#include "platform/usable_processors.h"
 
 extern char** environ;
 
@@ -43,6 +46,18 @@ namespace fs = std::filesystem;
 
 fs::path dataRoot;
 fs::path scratchRoot;
+
+// Every run of the benchmarks that time one save per iteration, by name, for their smallest,
+// median and largest figures: a save's time varies with what the disk does meanwhile.
+std::map<std::string, std::vector<double>> samples;
+
+void sample(const std::string& name, long count, double seconds) {
+    samples[name + "/" + std::to_string(count)].push_back(seconds);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 const std::vector<long> kSizes = {10'000, 100'000, 1'000'000};
 
 fs::path dataFolder(long count) {
@@ -294,7 +309,9 @@ void saveTable(benchmark::State& state) {
         table.saveTarget.clear();
         table.modified = true;
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         const velstrom::SaveOutcome outcome = velstrom::saveTable(table);
+        sample("save/saveTable", count, secondsSince(start));
         if (!outcome.written) {
             state.SkipWithError(("save failed: " + outcome.message).c_str());
             break;
@@ -313,6 +330,7 @@ void writeFsyncRename(benchmark::State& state) {
     const std::string temporary = (folder / "new.tmp").string();
     const std::string target = (folder / "VELSTROM.DAT").string();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::size_t done = 0;
         while (done < size) {
@@ -326,8 +344,61 @@ void writeFsyncRename(benchmark::State& state) {
         fsync(fd);
         close(fd);
         std::rename(temporary.c_str(), target.c_str());
+        sample("save/write", count, secondsSince(start));
     }
     setSizeCounters(state, count);
+    fs::remove_all(folder);
+}
+
+// The save's steps one by one, as the save takes them on an unsorted table: the order of the
+// records, their bytes written in that order (writev of up to 1024 records, at most 8 MB, as
+// the file layer writes them), the flush to the disk, and the rename with the flush of the
+// folder.
+void saveSteps(benchmark::State& state) {
+    const long count = state.range(0);
+    const fs::path folder = scratchRoot / ("steps-" + std::to_string(count));
+    fs::create_directories(folder);
+    const MaterialTable& table = loadedTable(count);
+    const std::string temporary = (folder / "new.tmp").string();
+    const std::string target = (folder / "VELSTROM.DAT").string();
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const std::vector<std::int32_t> order = velstrom::sortedOrder(table);
+        sample("save/step/sort", count, secondsSince(start));
+
+        start = std::chrono::steady_clock::now();
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::vector<iovec> batch;
+        for (std::size_t k = 0; k < order.size();) {
+            batch.clear();
+            std::size_t bytes = 0;
+            for (; k < order.size() && batch.size() < IOV_MAX && bytes < (8u << 20); ++k) {
+                batch.push_back(
+                    {const_cast<velstrom::MaterialRecord*>(table.slots.data() + order[k]),
+                     velstrom::kRecordSize});
+                bytes += velstrom::kRecordSize;
+            }
+            if (writev(fd, batch.data(), static_cast<int>(batch.size())) !=
+                static_cast<ssize_t>(bytes)) {
+                state.SkipWithError("short write");
+                break;
+            }
+        }
+        sample("save/step/write", count, secondsSince(start));
+
+        start = std::chrono::steady_clock::now();
+        fsync(fd);
+        close(fd);
+        sample("save/step/flush", count, secondsSince(start));
+
+        start = std::chrono::steady_clock::now();
+        std::rename(temporary.c_str(), target.c_str());
+        const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fsync(folderFd);
+        close(folderFd);
+        sample("save/step/rename", count, secondsSince(start));
+    }
+    state.counters["records"] = static_cast<double>(count);
     fs::remove_all(folder);
 }
 
@@ -405,13 +476,80 @@ std::string goalForCores(const char* goal, int coresNeeded) {
            std::to_string(cores) + " here: no goal)";
 }
 
+struct Spread {
+    double least = 0, median = 0, most = 0;
+};
+
+std::optional<Spread> spreadOf(const std::string& name, long count) {
+    const auto found = samples.find(name + "/" + std::to_string(count));
+    if (found == samples.end() || found->second.empty()) {
+        return std::nullopt;
+    }
+    std::vector<double> values = found->second;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return Spread{values.front(), median, values.back()};
+}
+
+std::string formatSpread(const std::optional<Spread>& spread) {
+    if (!spread) {
+        return "-";
+    }
+    return formatSeconds(spread->least) + " / " + formatSeconds(spread->median) + " / " +
+           formatSeconds(spread->most);
+}
+
+// The save's figures run by run, beside its peer's, and its steps: smallest / median / largest.
+void printSaveSpread() {
+    std::printf("\nThe save run by run (smallest / median / largest of the runs; the ratio is the "
+                "save's against the peer's median):\n\n");
+    std::printf("| Step | N | Runs | Smallest / median / largest | Share of the save |\n");
+    std::printf("|---|---|---|---|---|\n");
+    for (long n : kSizes) {
+        const auto save = spreadOf("save/saveTable", n);
+        const auto peer = spreadOf("save/write", n);
+        const auto runs = [&](const char* name) {
+            const auto found = samples.find(std::string(name) + "/" + std::to_string(n));
+            return found == samples.end() ? 0 : static_cast<int>(found->second.size());
+        };
+        std::printf("| Save (saveTable) | %ld | %d | %s | %s |\n", n, runs("save/saveTable"),
+                    formatSpread(save).c_str(),
+                    save && peer ? ratio(save->median, peer->median).c_str() : "-");
+        std::printf("| Peer: write + fsync + rename | %ld | %d | %s | |\n", n, runs("save/write"),
+                    formatSpread(peer).c_str());
+        double total = 0;
+        for (const char* step :
+             {"save/step/sort", "save/step/write", "save/step/flush", "save/step/rename"}) {
+            if (const auto spread = spreadOf(step, n)) {
+                total += spread->median;
+            }
+        }
+        for (const char* step : {"sort", "write", "flush", "rename"}) {
+            const std::string name = std::string("save/step/") + step;
+            const auto spread = spreadOf(name, n);
+            char share[32] = "-";
+            if (spread && total > 0) {
+                std::snprintf(share, sizeof share, "%.0f %%", 100 * spread->median / total);
+            }
+            std::printf("| Step: %s | %ld | %d | %s | %s |\n", step, n, runs(name.c_str()),
+                        formatSpread(spread).c_str(), share);
+        }
+    }
+}
+
 void printTable(const MedianCollector& medians) {
     const auto at = [&](const std::string& name, long count) {
-        return medians.seconds(name + "/" + std::to_string(count) + "/real_time");
+        const std::string run = name + "/" + std::to_string(count);
+        // A benchmark of one save per run carries its fixed count of iterations in its name.
+        const auto seconds = medians.seconds(run + "/real_time");
+        return seconds ? seconds : medians.seconds(run + "/iterations:1/real_time");
     };
-    std::printf("\nCores: %u (std::thread::hardware_concurrency); the load and Find use up to %d "
-                "threads, the one-thread path 1\n",
-                std::thread::hardware_concurrency(), velstrom::workerThreads());
+    std::printf("\nCores: %d this process may use (affinity and CPU quota) of the machine's %u; "
+                "the load and Find use up to %d threads, the one-thread path 1; the goals are "
+                "those for %d cores\n",
+                velstrom::usableProcessors(), std::thread::hardware_concurrency(),
+                velstrom::workerThreads(), velstrom::workerThreads());
     std::printf("\n| Operation | N | Velstrom | Peer | Peer time | Ratio | Goal |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     const auto row = [&](const char* what, long n, std::optional<double> ours, const char* peer,
@@ -449,6 +587,7 @@ void printTable(const MedianCollector& medians) {
         row("Save (sort + write + fsync + rename)", n, at("save/saveTable", n),
             "write + fsync + rename", at("save/write", n), "<= 1.5x");
     }
+    printSaveSpread();
     for (long n : kSizes) {
         row("Sort order, random keys", n, at("sort/random", n), "-", std::nullopt, "");
         row("Sort order, sorted keys", n, at("sort/sorted", n), "-", std::nullopt, "");
@@ -460,12 +599,16 @@ void printTable(const MedianCollector& medians) {
     }
 }
 
-template <typename Function> void add(const std::string& name, Function function) {
+template <typename Function>
+void add(const std::string& name, Function function, int iterations = 0) {
     auto* benchmark = benchmark::RegisterBenchmark(name.c_str(), function);
     for (long n : kSizes) {
         benchmark->Arg(n);
     }
     benchmark->UseRealTime()->Unit(benchmark::kMillisecond);
+    if (iterations > 0) {
+        benchmark->Iterations(iterations);
+    }
 }
 
 std::string takeFlag(int& argc, char** argv, const std::string& flag) {
@@ -513,8 +656,10 @@ int main(int argc, char** argv) {
     add("sort/fewDistinct", [](benchmark::State& s) { sortOrder(s, KeyOrder::fewDistinct); });
     add("sort/crafted", [](benchmark::State& s) { sortOrder(s, KeyOrder::crafted); });
     add("sort/sortTable", sortRecords);
-    add("save/saveTable", saveTable);
-    add("save/write", writeFsyncRename);
+    // One save per run, so that each run is one sample of the spread.
+    add("save/saveTable", saveTable, 1);
+    add("save/write", writeFsyncRename, 1);
+    add("save/steps", saveSteps, 1);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -1,8 +1,10 @@
 #include "data/data_file.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace velstrom {
@@ -18,6 +20,16 @@ std::int64_t offsetOf(std::int32_t n) {
     return static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(kRecordSize);
 }
 
+std::atomic<int> waitsForDataFile{0};
+
+// Counts a wait for as long as it lasts.
+struct CountedWait {
+    CountedWait() { ++waitsForDataFile; }
+    ~CountedWait() { --waitsForDataFile; }
+    CountedWait(const CountedWait&) = delete;
+    CountedWait& operator=(const CountedWait&) = delete;
+};
+
 } // namespace
 
 std::string dataFileName(const std::string& name) {
@@ -27,6 +39,7 @@ std::string dataFileName(const std::string& name) {
 bool openDataFile(DataFile& data, const std::string& name, FileError& error, MissingFile missing) {
     data.name = name;
     const auto giveUp = std::chrono::steady_clock::now() + kInUseWait;
+    std::optional<CountedWait> waiting;
     for (;;) {
         error = FileError{};
         data.file = openUnshared(name, error, missing);
@@ -36,8 +49,15 @@ bool openDataFile(DataFile& data, const std::string& name, FileError& error, Mis
         if (!error.inUse || std::chrono::steady_clock::now() >= giveUp) {
             return false;
         }
+        if (!waiting) {
+            waiting.emplace();
+        }
         std::this_thread::sleep_for(kInUseRetry);
     }
+}
+
+bool waitingForDataFile() {
+    return waitsForDataFile.load() > 0;
 }
 
 void closeDataFile(DataFile& data) {

@@ -27,6 +27,9 @@ std::string dataFileName(const std::string& name);
 bool openDataFile(DataFile& data, const std::string& name, FileError& error,
                   MissingFile missing = MissingFile::create);
 void closeDataFile(DataFile& data);
+// Whether an openDataFile on some thread is waiting now for another opener to let the file go:
+// a start that finds it so can say what it waits for.
+bool waitingForDataFile();
 
 // The number of whole records: the length divided by 1664, the remainder dropped; at most the
 // largest 32-bit signed number.

@@ -61,7 +61,9 @@ void deleteCurrent(MaterialTable& table);
 // that the quicksort has split far deeper than any ordinary table needs (an order built against
 // it) is finished by another n log n sort, whose order of equal keys may differ.
 std::vector<std::int32_t> sortedOrder(const MaterialTable& table);
-// Orders slots 1..count by their 128-byte key, as a memory comparison does.
+// Orders slots 1..count by their 128-byte key, as a memory comparison does, in sortedOrder's
+// order. The save does not call it (it writes the records in sortedOrder without moving them);
+// tests and benchmarks do, to compare the records put in order with the file.
 void sortTable(MaterialTable& table);
 
 struct SaveOutcome {

@@ -11,12 +11,14 @@
 
 namespace velstrom {
 
-// Measured on 15 cores: below 4 MB (2,500 records) one read is as fast; 5,000 records load in
-// 1.9 ms on 8 threads against 2.7 ms on one, a million in 0.2 s against 0.63 s.
+// Below 4 MB (2,500 records) one read is as fast (measured on 15 cores, 2026-12-23). 1 M
+// records into fresh pages: 0.13 s on 12 threads against 1.02 s on one (13 cores, bench/
+// load_timing, 2026-12-25); on two cores 0.87 s against 1.13 s (docs/benchmarks.md).
 inline constexpr SplitRule kReadSplit = {4u << 20, 1u << 20};
 
 // As readRecords, split into `parts` runs of records, each read by a thread of its own. The
-// error given back is the one of the earliest run that failed.
+// error given back is the one of the earliest run that failed. The program calls it through
+// readRecordsShared; tests call it with numbers of parts of their own.
 bool readRecordsInParts(const DataFile& data, std::int32_t first, std::size_t count,
                         MaterialRecord* records, int parts, FileError& error);
 

@@ -12,12 +12,15 @@
 
 namespace velstrom {
 
-// Measured on 15 cores: a scan of 4 MB (2,500 records, 0.2 ms) is where threads begin to pay;
-// 16.6 MB (10 k records) take 0.35 ms on 8 threads against 1.2 ms on one.
+// A scan of 4 MB (2,500 records, 0.2 ms) is where threads begin to pay (measured on 15 cores,
+// 2026-12-23). 16.6 MB (10 k records) take 0.34 ms on two threads against 0.76 ms on one
+// (docs/benchmarks.md, 2026-12-25).
 inline constexpr SplitRule kSearchSplit = {4u << 20, 3u << 19};
 
 // As firstMatchingRecord, split into `parts` runs of records (at most one per record), each
-// scanned by a thread of its own. A thread stops as soon as an earlier run holds a match.
+// scanned by a thread of its own. A thread stops as soon as an earlier run holds a match. The
+// program calls it through firstMatchingRecordShared; tests call it with numbers of parts of
+// their own.
 std::size_t firstMatchingRecordInParts(const MaterialRecord* records, std::size_t first,
                                        std::size_t last, std::string_view upperKey, int parts,
                                        ScanKind kind = ScanKind::best);

@@ -51,7 +51,7 @@ Needle makeNeedle(std::string_view upperKey) {
 // data[0..length) upper-cased a-z only equals key[0..length).
 bool equalsFolded(const unsigned char* data, const unsigned char* key, std::size_t length) {
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(VELSTROM_SEARCH_X86)
     const __m128i shift = _mm_set1_epi8(static_cast<char>(128 - 'a'));
     const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 26));
     const __m128i caseBit = _mm_set1_epi8(0x20);

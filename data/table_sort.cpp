@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "data/material_table.h"
+#include "data/worker_threads.h"
 
 namespace velstrom {
 
@@ -72,38 +74,33 @@ int depthBound(std::int32_t count) {
     return 4 * bits + 16;
 }
 
-void sortWithoutQuicksort(const MaterialRecord* records, std::vector<Entry>& entries,
-                          std::int32_t lo, std::int32_t hi) {
+// std::sort (introsort) on the entries of the range: n log n on any order.
+void finishWithStdSort(const MaterialRecord* records, std::vector<Entry>& entries, std::int32_t lo,
+                       std::int32_t hi) {
     std::sort(entries.begin() + lo, entries.begin() + hi + 1,
               [records](const Entry& a, const Entry& b) {
                   return compareKeys(records, a, b, keyOf(records, b.position)) < 0;
               });
 }
 
-} // namespace
-
-// The table's quicksort, step for step, run on small entries instead of whole records: the same
-// comparisons and swaps give the same order (equal keys included) while moving 32 bytes instead
-// of 1664. The two ranges left after a pass never overlap, so sorting them from an explicit
-// stack, in either order, gives the same result as the recursion without its depth.
-std::vector<std::int32_t> sortedOrder(const MaterialTable& table) {
-    const std::int32_t count = table.count > 0 ? table.count : 0;
-    const MaterialRecord* records = table.slots.data();
-    std::vector<Entry> entries(static_cast<std::size_t>(count));
-    for (std::int32_t k = 0; k < count; ++k) {
-        entries[static_cast<std::size_t>(k)] = {prefixOf(keyOf(records, k)), k};
-    }
-    const int bound = depthBound(count);
-    std::vector<Range> ranges;
-    if (count >= 2) {
-        ranges.push_back({0, count - 1, 0});
-    }
+// The quicksort's passes over the range `first` and every range they split it into, from an
+// explicit stack. The two ranges left after a pass never overlap, so sorting them in either
+// order, or on two threads at once, gives the same result as the recursion without its depth.
+// A range of fewer than `setAsideBelow` entries goes to `setAside` (when given) unsorted.
+void sortRanges(const MaterialRecord* records, std::vector<Entry>& entries, Range first, int bound,
+                std::vector<Range>* setAside, std::int32_t setAsideBelow) {
+    std::vector<Range> ranges{first};
     auto at = [&](std::int32_t slot) -> Entry& { return entries[static_cast<std::size_t>(slot)]; };
     while (!ranges.empty()) {
-        const auto [lo, hi, depth] = ranges.back();
+        const Range range = ranges.back();
         ranges.pop_back();
+        const auto [lo, hi, depth] = range;
+        if (setAside && hi - lo + 1 < setAsideBelow) {
+            setAside->push_back(range);
+            continue;
+        }
         if (depth > bound) {
-            sortWithoutQuicksort(records, entries, lo, hi);
+            finishWithStdSort(records, entries, lo, hi);
             continue;
         }
         Key pivotKey;
@@ -141,6 +138,46 @@ std::vector<std::int32_t> sortedOrder(const MaterialTable& table) {
                 ranges.push_back({i, hi, depth + 1});
             }
         }
+    }
+}
+
+// Tables of at least kSharedSortFrom records share the sort among the worker threads: the first
+// passes split the table on the calling thread until the ranges are smaller than
+// kSharedRangeBelow entries, and the threads then take those ranges one at a time.
+constexpr std::int32_t kSharedSortFrom = 32768;
+constexpr std::int32_t kSharedRangeBelow = 8192;
+
+} // namespace
+
+// The table's quicksort, step for step, run on small entries instead of whole records: the same
+// comparisons and swaps give the same order (equal keys included) while moving 32 bytes instead
+// of 1664.
+std::vector<std::int32_t> sortedOrder(const MaterialTable& table) {
+    const std::int32_t count = table.count > 0 ? table.count : 0;
+    const MaterialRecord* records = table.slots.data();
+    std::vector<Entry> entries(static_cast<std::size_t>(count));
+    const int parts = count >= kSharedSortFrom ? std::max(workerThreads(), 1) : 1;
+    // Reading every record's key is a walk through the whole table: the threads share it too.
+    runParts(parts, [&](int k) {
+        const auto to =
+            static_cast<std::int32_t>(partStart(static_cast<std::size_t>(count), parts, k + 1));
+        for (auto n =
+                 static_cast<std::int32_t>(partStart(static_cast<std::size_t>(count), parts, k));
+             n < to; ++n) {
+            entries[static_cast<std::size_t>(n)] = {prefixOf(keyOf(records, n)), n};
+        }
+    });
+    const int bound = depthBound(count);
+    if (count >= 2) {
+        std::vector<Range> setAside;
+        sortRanges(records, entries, {0, count - 1, 0}, bound, parts > 1 ? &setAside : nullptr,
+                   kSharedRangeBelow);
+        std::atomic<std::size_t> next{0};
+        runParts(parts, [&](int) {
+            for (std::size_t r = next++; r < setAside.size(); r = next++) {
+                sortRanges(records, entries, setAside[r], bound, nullptr, 0);
+            }
+        });
     }
     std::vector<std::int32_t> order(entries.size());
     for (std::size_t k = 0; k < entries.size(); ++k) {

@@ -151,6 +151,12 @@ void endDialog(DialogHandle dialog, int result);
 bool showModeless(DialogHandle dialog, DialogHandler handler);
 // Handles the pending events, or waits for the next one if there is none.
 void pumpEvent();
+// Handles events as they come for about `milliseconds`, then returns: for a caller that waits
+// for work on another thread and shows how far it is between the events.
+void pumpEventsFor(int milliseconds);
+// A disabled dialog stays on screen and takes no input, its close box and menu bar included;
+// its controls keep their own enabled state and change their texts as before.
+void enableDialog(DialogHandle dialog, bool enabled);
 // {0, 0} once the dialog is gone.
 DialogSize dialogSize(DialogHandle dialog);
 // State 1 shows the dialog normally: restored, raised and active.

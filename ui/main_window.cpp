@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ui/editing_commands.h"
+#include "ui/exit_save.h"
 #include "ui/find_dialog.h"
 #include "ui/main_window_handler.h"
 
@@ -83,7 +84,7 @@ const std::array<ControlSpec, 45> kControls{{
     {kButton, 124, "Update", 160, 233, 40, 14, 0, 0, onAddUpdate},
     {kButton, 125, "Find", 210, 233, 40, 14, 0, 0, showFindDialog},
     {kButton, 126, "Delete", 260, 233, 40, 14, 0, 0, onDelete},
-    {kButton, 2, "Close", 350, 233, 40, 14, 0, 0, endWithZero},
+    {kButton, 2, "Close", 350, 233, 40, 14, 0, 0, closeMainWindow},
 }};
 
 void attachMainMenu(DialogHandle window) {

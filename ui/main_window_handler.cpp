@@ -1,6 +1,7 @@
 #include "ui/main_window_handler.h"
 
 #include "ui/datasheet_commands.h"
+#include "ui/exit_save.h"
 #include "ui/form.h"
 #include "ui/help_and_about.h"
 #include "ui/main_window.h"
@@ -9,6 +10,10 @@
 namespace velstrom {
 
 int MainWindowHandler(DialogHandle dialog, std::uint32_t code, std::uint32_t first, std::intptr_t) {
+    if (code == kCloseEvent) {
+        // The close box ends the window as the Close button does, after the save.
+        return closeMainWindow(dialog, code, first, 0);
+    }
     if (code != kCommandEvent) {
         return 0;
     }

@@ -6,6 +6,7 @@
 #include "data/material_record.h"
 #include "data/material_table.h"
 #include "platform/dialog_toolkit.h"
+#include "ui/exit_save.h"
 
 namespace velstrom {
 
@@ -18,6 +19,14 @@ struct ProgramState {
     // The Find dialog's text, kept for the whole run.
     std::string searchText;
     DialogHandle mainWindow = 0;
+    // The window is ending; its save (if any) has begun.
+    bool closing = false;
+    // The save at the end of the window, once done (exitSaveDone) there.
+    bool exitSaveDone = false;
+    SaveOutcome exitSave;
+    // Milliseconds a save at the end of the window runs before the window shows it; tests make
+    // it 0 to see the save on any machine.
+    int showExitSaveAfter = kShowExitSaveAfterMilliseconds;
 };
 
 ProgramState& program();

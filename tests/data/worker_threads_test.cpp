@@ -1,4 +1,5 @@
 #include "data/worker_threads.h"
+#include "platform/usable_processors.h"
 #include "tests/data/shared_work_support.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <atomic>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -18,10 +20,8 @@ TEST(WorkerThreads, TheMachineGivesAtLeastOneAndAtMostTheCap) {
     const int machine = machineWorkerThreads();
     EXPECT_GE(machine, 1);
     EXPECT_LE(machine, kMostWorkerThreads);
-    const unsigned hardware = std::thread::hardware_concurrency();
-    if (hardware >= 1) {
-        EXPECT_EQ(machine, std::min<int>(static_cast<int>(hardware), kMostWorkerThreads));
-    }
+    // The processors this process may use, not the machine's count.
+    EXPECT_EQ(machine, std::min(usableProcessors(), kMostWorkerThreads));
     EXPECT_EQ(workerThreads(), machine);
     {
         ThreadLimit one(1);
@@ -90,7 +90,14 @@ TEST(WorkerThreads, EveryPartRunsOnceAndHasFinishedWhenTheCallReturns) {
     for (int parts : {1, 2, 5, 12, 40}) {
         std::vector<int> runs(static_cast<std::size_t>(parts), 0); // each part writes its own
         std::vector<std::thread::id> ranOn(static_cast<std::size_t>(parts));
+        std::atomic<int> begun{0};
         runParts(parts, [&](int k) {
+            ++begun;
+            // The caller's part lasts until every other part has begun, so that none is left
+            // for the caller to take over.
+            while (k == 0 && begun.load() < parts) {
+                std::this_thread::yield();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(k % 3));
             ++runs[static_cast<std::size_t>(k)];
             ranOn[static_cast<std::size_t>(k)] = std::this_thread::get_id();
@@ -103,6 +110,78 @@ TEST(WorkerThreads, EveryPartRunsOnceAndHasFinishedWhenTheCallReturns) {
     int none = 0;
     runParts(0, [&](int) { ++none; });
     EXPECT_EQ(none, 0);
+}
+
+TEST(WorkerThreads, TheThreadsOfOneRunServeTheNextInsteadOfNewOnes) {
+    const auto threadsOf = [] {
+        std::vector<std::thread::id> ranOn(4);
+        std::atomic<int> begun{0};
+        runParts(4, [&](int k) {
+            ++begun;
+            while (k == 0 && begun.load() < 4) {
+                std::this_thread::yield();
+            }
+            ranOn[static_cast<std::size_t>(k)] = std::this_thread::get_id();
+        });
+        return std::set<std::thread::id>(ranOn.begin() + 1, ranOn.end());
+    };
+    const std::set<std::thread::id> first = threadsOf();
+    EXPECT_EQ(first.size(), 3u);
+    EXPECT_EQ(threadsOf(), first);
+}
+
+// Parts that no thread has begun when the caller is done are the caller's: whatever the threads
+// do meanwhile, every part runs exactly once.
+TEST(WorkerThreads, PartsTheThreadsHaveNotBegunRunOnTheCallerExactlyOnce) {
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::atomic<int>> runs(6);
+        runParts(6, [&](int k) { ++runs[static_cast<std::size_t>(k)]; });
+        for (const std::atomic<int>& ran : runs) {
+            ASSERT_EQ(ran.load(), 1) << round;
+        }
+    }
+}
+
+TEST(WorkerThreads, CallersOnSeveralThreadsEachGetTheirOwnPartsDone) {
+    constexpr int kCallers = 4;
+    constexpr int kRounds = 50;
+    std::vector<std::vector<int>> sums(kCallers, std::vector<int>(kRounds, 0));
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; ++c) {
+        callers.emplace_back([&sums, c] {
+            for (int round = 0; round < kRounds; ++round) {
+                std::vector<int> parts(5, 0);
+                runParts(5, [&](int k) { parts[static_cast<std::size_t>(k)] = k + 1; });
+                for (int part : parts) {
+                    sums[static_cast<std::size_t>(c)][static_cast<std::size_t>(round)] += part;
+                }
+            }
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    for (const std::vector<int>& rounds : sums) {
+        EXPECT_EQ(rounds, std::vector<int>(kRounds, 15));
+    }
+}
+
+TEST(WorkerThreads, AFailingPartReachesTheCallerAfterEveryPartHasEnded) {
+    std::atomic<int> finished{0};
+    EXPECT_THROW(runParts(4,
+                          [&](int k) {
+                              if (k == 2) {
+                                  throw std::runtime_error("part 2 failed");
+                              }
+                              std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                              ++finished;
+                          }),
+                 std::runtime_error);
+    EXPECT_EQ(finished.load(), 3);
+    // The threads serve the next run as before.
+    std::atomic<int> ran{0};
+    runParts(4, [&](int) { ++ran; });
+    EXPECT_EQ(ran.load(), 4);
 }
 
 } // namespace

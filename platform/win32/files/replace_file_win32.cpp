@@ -9,6 +9,7 @@
 #include "platform/win32/files/path_parts_win32.h"
 #include "platform/win32/files/replacement_win32.h"
 #include "platform/win32/files/win32_error.h"
+#include "platform/write_progress.h"
 
 #include <windows.h>
 
@@ -44,11 +45,14 @@ HANDLE createTemporary(const std::string& folder, const std::string& base, DWORD
 
 bool writeAll(HANDLE handle, const char* data, std::size_t size) {
     while (size > 0) {
-        const auto ask = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        // 8 MB at a time, so that a watch of the progress hears of a large file while it is
+        // written.
+        const auto ask = static_cast<DWORD>(std::min<std::size_t>(size, 8u << 20));
         DWORD put = 0;
         if (!WriteFile(handle, data, ask, &put, nullptr)) {
             return false;
         }
+        noteBytesWritten(put);
         data += put;
         size -= put;
     }

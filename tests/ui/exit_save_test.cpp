@@ -1,0 +1,160 @@
+// A save that takes a while, at the end of the window and at the start of the next run, as the
+// user sees it. The save is made to wait by holding the data file, as another copy of the
+// program does while it loads or saves; the program waits a few seconds for such a file.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_access.h"
+#include "tests/ui/main_window_session.h"
+#include "ui/still_saving_notice.h"
+
+namespace velstrom::testing {
+namespace {
+
+using namespace mainWindowId;
+
+// Holds the data file with no sharing for as long as it lives, or until released.
+class HeldFile {
+  public:
+    explicit HeldFile(const std::filesystem::path& path) {
+        FileError error;
+        file_ = openUnshared(path.string(), error);
+        EXPECT_GE(file_.native, 0) << error.reason;
+    }
+    ~HeldFile() { release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    void release() {
+        if (file_.native >= 0) {
+            closeFile(file_);
+        }
+    }
+
+  private:
+    OpenFile file_;
+};
+
+// Runs `look` in the event loop once `ready` holds, looking again at every turn of the loop.
+void onceItHolds(std::function<bool()> ready, std::function<void()> look) {
+    runInEventLoop([ready, look] {
+        if (ready()) {
+            look();
+        } else {
+            onceItHolds(ready, look);
+        }
+    });
+}
+
+struct WhatTheUserSaw {
+    bool looked = false;
+    bool windowShown = false;
+    bool windowEnabled = true;
+    std::string label;
+    std::string counter;
+    bool shownAfterSecondClose = false;
+};
+
+TEST(ExitSave, TheWindowStaysUpDisabledShowingTheRecordsWrittenUntilTheFileIsSafe) {
+    TempFolder folder;
+    writeDataFile(folder, dataFileBytes(namedRecords(3)));
+    auto held = std::make_shared<std::unique_ptr<HeldFile>>();
+    WhatTheUserSaw saw;
+    DialogHandle mainWindow = 0;
+
+    runProgramWith([&](DialogHandle window) {
+        mainWindow = window;
+        program().showExitSaveAfter = 0;
+        clearText(window, materialName);
+        typeText(window, materialName, "Aluminium");
+        click(window, add);
+        ASSERT_EQ(controlText(window, counter), "4 / 4");
+        *held = std::make_unique<HeldFile>(folder / kDataFileReadName);
+        onceItHolds([window] { return !isDialogEnabled(window); },
+                    [window, &saw, held] {
+                        saw.looked = true;
+                        saw.windowShown = dialogSize(window).height != 0;
+                        saw.windowEnabled = isDialogEnabled(window);
+                        saw.label = controlText(window, counterLabel);
+                        saw.counter = controlText(window, counter);
+                        // Closing again while the save runs neither ends nor refuses anything.
+                        clickCloseBox(window);
+                        pressKey(window, Key::escape);
+                        saw.shownAfterSecondClose = dialogSize(window).height != 0;
+                        held->reset();
+                    });
+        clickCloseBox(window);
+    });
+
+    ASSERT_TRUE(saw.looked) << "the save showed itself in the window";
+    EXPECT_TRUE(saw.windowShown);
+    EXPECT_FALSE(saw.windowEnabled);
+    EXPECT_EQ(saw.label, "Saving");
+    EXPECT_EQ(saw.counter, "0 / 4") << "nothing is written while the file is held";
+    EXPECT_TRUE(saw.shownAfterSecondClose);
+    EXPECT_EQ(dialogSize(mainWindow).height, 0) << "the window closes once the file is saved";
+    const std::string saved = dataFileAfterRun(folder);
+    ASSERT_EQ(saved.size(), 4 * kRecordSize);
+    EXPECT_EQ(saved.substr(0, 9), "Aluminium"); // sorted first
+}
+
+TEST(ExitSave, EveryWayOfClosingWaitsForTheSaveTheSameWay) {
+    struct Way {
+        const char* name;
+        std::function<void(DialogHandle)> close;
+    };
+    const Way ways[] = {
+        {"Close button", [](DialogHandle w) { click(w, close); }},
+        {"File Close", [](DialogHandle w) { chooseMenuItem(w, "&File", "&Close"); }},
+        {"Esc", [](DialogHandle w) { pressKey(w, Key::escape); }},
+        {"close box", [](DialogHandle w) { clickCloseBox(w); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TempFolder folder;
+        writeDataFile(folder, dataFileBytes(namedRecords(2)));
+        auto held = std::make_shared<std::unique_ptr<HeldFile>>();
+        bool sawDisabled = false;
+        runProgramWith([&](DialogHandle window) {
+            program().showExitSaveAfter = 0;
+            typeText(window, notes, " changed");
+            click(window, update);
+            *held = std::make_unique<HeldFile>(folder / kDataFileReadName);
+            onceItHolds([window] { return !isDialogEnabled(window); },
+                        [window, &sawDisabled, held] {
+                            sawDisabled = dialogSize(window).height != 0;
+                            held->reset();
+                        });
+            way.close(window);
+        });
+        EXPECT_TRUE(sawDisabled);
+        const std::string saved = dataFileAfterRun(folder);
+        EXPECT_NE(saved.find("changed"), std::string::npos);
+    }
+}
+
+TEST(ExitSave, AStartWhileAnotherCopySavesSaysSoAndThenShowsTheRecords) {
+    TempFolder folder;
+    writeDataFile(folder, dataFileBytes(namedRecords(3)));
+    auto held = std::make_shared<std::unique_ptr<HeldFile>>(
+        std::make_unique<HeldFile>(folder / kDataFileReadName));
+    std::string notice;
+    onceItHolds([] { return findDialog(kProgramCaption) != 0; },
+                [&notice, held] {
+                    notice = controlText(findDialog(kProgramCaption), kStillSavingTextId);
+                    held->reset();
+                });
+    std::string counterAtStart;
+    runProgramWith([&](DialogHandle window) {
+        counterAtStart = controlText(window, counter);
+        EXPECT_EQ(findDialog(kProgramCaption), window) << "the notice is gone";
+    });
+    EXPECT_NE(notice.find("Velstrom is still saving \"VELSTROM.DAT\""), std::string::npos)
+        << notice;
+    EXPECT_EQ(counterAtStart, "1 / 3") << "every record was read once the file was free";
+}
+
+} // namespace
+} // namespace velstrom::testing

@@ -1,0 +1,59 @@
+#include "ui/exit_save.h"
+
+#include <chrono>
+#include <future>
+
+#include "data/save_progress.h"
+#include "ui/main_window.h"
+#include "ui/program_state.h"
+#include "ui/record_counter.h"
+
+namespace velstrom {
+
+namespace {
+
+// Often enough that the count moves smoothly, seldom enough to cost the save nothing.
+constexpr int kProgressStepMilliseconds = 50;
+
+void showProgress(DialogHandle window, const SaveProgress& progress) {
+    showRecordCounter(window, static_cast<int>(progress.recordsWritten.load()),
+                      static_cast<int>(progress.recordsToWrite.load()));
+}
+
+// The save runs on a thread of its own so that the window can go on being drawn. Until the
+// window shows the save, no event is handled at all: the user cannot change the table under
+// the save.
+SaveOutcome saveWhileWindowWaits(DialogHandle window, MaterialTable& table, int showAfter) {
+    SaveProgress progress;
+    std::future<SaveOutcome> saving = std::async(std::launch::async, [&table, &progress] {
+        return saveTableTellingProgress(table, progress);
+    });
+    if (saving.wait_for(std::chrono::milliseconds(showAfter)) != std::future_status::ready) {
+        enableDialog(window, false);
+        setText(window, mainWindowId::counterLabel, "Saving");
+        while (saving.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            showProgress(window, progress);
+            pumpEventsFor(kProgressStepMilliseconds);
+        }
+        showProgress(window, progress);
+    }
+    return saving.get();
+}
+
+} // namespace
+
+int closeMainWindow(DialogHandle dialog, std::uint32_t, std::uint32_t, std::intptr_t) {
+    ProgramState& state = program();
+    if (state.closing) {
+        return 1;
+    }
+    state.closing = true;
+    if (state.table.modified) {
+        state.exitSave = saveWhileWindowWaits(dialog, state.table, state.showExitSaveAfter);
+        state.exitSaveDone = true;
+    }
+    endDialog(dialog, 0);
+    return 1;
+}
+
+} // namespace velstrom

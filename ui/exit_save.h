@@ -1,0 +1,24 @@
+#pragma once
+// The end of the main window and the save of the changed table that goes with it. A save of a
+// large table takes seconds; while it runs the window stays on screen, disabled, and its
+// counter tells how many records are written, so that no one switches the machine off or pulls
+// the stick thinking the work is safe. A save that ends within about half a second shows
+// nothing new.
+
+#include <cstdint>
+
+#include "platform/dialog_toolkit.h"
+
+namespace velstrom {
+
+// How long a save runs before the window shows it; what the program uses.
+inline constexpr int kShowExitSaveAfterMilliseconds = 500;
+
+// The handler of the main window's Close button (also File "&Close" and Esc, which the toolkit
+// hands to it) and of its close box: saves the table if it changed, into the program's exit
+// save outcome, and then ends the window. Never refuses and asks nothing; a second close while
+// the save runs changes nothing. Returns 1: the close is handled.
+int closeMainWindow(DialogHandle dialog, std::uint32_t code, std::uint32_t first,
+                    std::intptr_t second);
+
+} // namespace velstrom
