@@ -25,6 +25,9 @@ void showProgress(DialogHandle window, const SaveProgress& progress) {
 // the save.
 SaveOutcome saveWhileWindowWaits(DialogHandle window, MaterialTable& table, int showAfter) {
     SaveProgress progress;
+    // Known before the save's thread begins, so that the first count the window shows is whole
+    // even when that thread has not yet been scheduled.
+    progress.recordsToWrite = table.count > 0 ? table.count : 0;
     std::future<SaveOutcome> saving = std::async(std::launch::async, [&table, &progress] {
         return saveTableTellingProgress(table, progress);
     });

@@ -21,7 +21,7 @@ void pumpEventsFor(int milliseconds) {
 }
 
 void enableDialog(DialogHandle dialog, bool enabled) {
-    if (DialogRecord* record = findDialogRecord(dialog)) {
+    if (DialogRecord* record = findLivingDialog(dialog)) {
         EnableWindow(record->window, enabled ? TRUE : FALSE);
     }
 }
