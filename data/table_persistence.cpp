@@ -16,7 +16,8 @@ std::string inQuotes(const std::string& name) {
     return "\"" + name + "\"";
 }
 
-// Whether the open data file is still the one, unchanged, that the table was loaded from.
+// Whether the open data file is no longer the one, unchanged, that the table was loaded from
+// (also when its state cannot be read now). A table loaded from no file has nothing to compare.
 bool changedSinceLoad(const MaterialTable& table, const DataFile& data) {
     if (!table.loadedState.known) {
         return false;
@@ -37,7 +38,8 @@ void resetTable(MaterialTable& table) {
     table.saveTarget.clear();
 }
 
-LoadOutcome unreadable(MaterialTable& table, const std::string& name, const std::string& reason) {
+LoadOutcome startWithoutUnreadableFile(MaterialTable& table, const std::string& name,
+                                       const std::string& reason) {
     table.saveTarget = unusedSideFileName();
     return {false, "Velstrom could not read the data file " + inQuotes(name) + ": " + reason +
                        ".\n\nThe program starts with no records. " + inQuotes(name) +
@@ -144,8 +146,8 @@ std::string changedByAnother(const std::string& dataFile) {
 // The data file could not take the changes, for the reason `lead` gives; they go to a side file
 // beside it, or else into the user's own folder, and the message says where. Where neither
 // takes them, nothing is written and the message says why: the caller may try again.
-SaveOutcome divert(const std::vector<ByteRange>& pieces, const std::string& dataFile,
-                   const std::string& lead, const std::string& preferred = {}) {
+SaveOutcome saveToSideFileInstead(const std::vector<ByteRange>& pieces, const std::string& dataFile,
+                                  const std::string& lead, const std::string& preferred = {}) {
     SaveOutcome outcome;
     outcome.failed = true;
     const std::string leftAlone = lead + " " + inQuotes(dataFile) + " is left as it was";
@@ -241,7 +243,7 @@ LoadOutcome loadTable(MaterialTable& table) {
     DataFile data;
     FileError error;
     auto refused = [&](const std::string& reason) {
-        LoadOutcome refusal = unreadable(table, name, reason);
+        LoadOutcome refusal = startWithoutUnreadableFile(table, name, reason);
         if (!outcome.message.empty()) {
             refusal.message += "\n\n" + outcome.message;
         }
@@ -281,11 +283,11 @@ SaveOutcome saveTable(MaterialTable& table) {
     SaveOutcome outcome;
     if (!table.saveTarget.empty()) {
         const std::string dataFile = table.dataFile.empty() ? kDataFileReadName : table.dataFile;
-        outcome = divert(pieces, dataFile,
-                         inQuotes(dataFile) +
-                             " could not be read when Velstrom started, so Velstrom did not "
-                             "overwrite it.",
-                         table.saveTarget);
+        outcome = saveToSideFileInstead(
+            pieces, dataFile,
+            inQuotes(dataFile) + " could not be read when Velstrom started, so Velstrom did not "
+                                 "overwrite it.",
+            table.saveTarget);
         if (outcome.written) {
             table.saveTarget = outcome.savedTo;
         }
@@ -299,13 +301,13 @@ SaveOutcome saveTable(MaterialTable& table) {
         // opening it would only create it empty.
         const bool present = entryExists(name);
         if (present && !openDataFile(data, name, error)) {
-            outcome = divert(pieces, name, cannot + ": " + error.reason + ".");
+            outcome = saveToSideFileInstead(pieces, name, cannot + ": " + error.reason + ".");
         } else if (present && !data.file.writable) {
             closeDataFile(data);
-            outcome = divert(pieces, name, cannot + ": the file is read-only.");
+            outcome = saveToSideFileInstead(pieces, name, cannot + ": the file is read-only.");
         } else if (present && changedSinceLoad(table, data)) {
             closeDataFile(data);
-            outcome = divert(pieces, name, changedByAnother(name));
+            outcome = saveToSideFileInstead(pieces, name, changedByAnother(name));
         } else {
             // The file stays held until the new one is ready to take its place.
             const bool replaced = present ? replaceHeldFile(data.file, name, pieces, error)
@@ -314,9 +316,9 @@ SaveOutcome saveTable(MaterialTable& table) {
                 outcome.written = true;
                 outcome.savedTo = name;
             } else if (error.replaced) {
-                outcome = divert(pieces, name, changedByAnother(name));
+                outcome = saveToSideFileInstead(pieces, name, changedByAnother(name));
             } else {
-                outcome = divert(pieces, name, cannot + ": " + error.reason + ".");
+                outcome = saveToSideFileInstead(pieces, name, cannot + ": " + error.reason + ".");
             }
             closeDataFile(data);
         }
