@@ -10,6 +10,15 @@
 
 namespace velstrom::testing {
 
+// ThreadSanitizer ends a child of a threaded process as soon as the child starts threads of its
+// own (the worker threads do), so a case whose child runs threaded work is run by the other
+// builds only.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kChildrenCannotStartThreads = true;
+#else
+inline constexpr bool kChildrenCannotStartThreads = false;
+#endif
+
 struct ChildResult {
     bool exitedNormally = false;
     std::string output;

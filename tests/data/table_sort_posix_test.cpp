@@ -28,6 +28,9 @@ using testing::tableOf;
 // comparisons in the records themselves, minutes; the child is stopped after 20 s of processor
 // time, so that a sort without the bound fails here instead of holding up the tests.
 TEST(TableSort, AnOrderBuiltAgainstTheQuicksortIsSortedWithoutItsNSquaredSteps) {
+    if (testing::kChildrenCannotStartThreads) {
+        GTEST_SKIP() << "ThreadSanitizer ends a forked child that starts threads";
+    }
     std::vector<MaterialRecord> crafted = craftedOrder(1000);
     EXPECT_GE(referenceComparisons(crafted), 1000 * 1000 / 2 - 1000);
 

@@ -74,6 +74,9 @@ TEST(UsableProcessors, AQuotaOfTheGroupLimitsThemRoundedUp) {
 // A forked child has none of its parent's threads; its work must still be done, and by as many
 // threads as it asks for.
 TEST(WorkerThreads, AForkedChildRunsItsPartsOnThreadsOfItsOwn) {
+    if (testing::kChildrenCannotStartThreads) {
+        GTEST_SKIP() << "ThreadSanitizer ends a forked child that starts threads";
+    }
     runParts(3, [](int) {}); // the parent's threads exist before the fork
     const auto result = runInChild([] {
         std::vector<int> runs(4, 0);
