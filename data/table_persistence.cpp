@@ -38,15 +38,6 @@ void resetTable(MaterialTable& table) {
     table.saveTarget.clear();
 }
 
-LoadOutcome startWithoutUnreadableFile(MaterialTable& table, const std::string& name,
-                                       const std::string& reason) {
-    table.saveTarget = unusedSideFileName();
-    return {false, "Velstrom could not read the data file " + inQuotes(name) + ": " + reason +
-                       ".\n\nThe program starts with no records. " + inQuotes(name) +
-                       " is left as it is; changes you make will be saved to " +
-                       inQuotes(table.saveTarget) + "."};
-}
-
 // "VELSTROM-unsaved-1.DAT", counting up to the first that does not exist in folder in any
 // letter case.
 std::string unusedSideFileNameIn(const std::string& folder) {
@@ -57,6 +48,15 @@ std::string unusedSideFileNameIn(const std::string& folder) {
             return pathInFolder(folder, name);
         }
     }
+}
+
+LoadOutcome startWithoutUnreadableFile(MaterialTable& table, const std::string& name,
+                                       const std::string& reason) {
+    table.saveTarget = unusedSideFileNameIn(sideFileFolder(name));
+    return {false, "Velstrom could not read the data file " + inQuotes(name) + ": " + reason +
+                       ".\n\nThe program starts with no records. " + inQuotes(name) +
+                       " is left as it is; changes you make will be saved to " +
+                       inQuotes(table.saveTarget) + "."};
 }
 
 // Claims a side file in folder by creating it empty, so that two copies of the program never
@@ -144,18 +144,26 @@ std::string changedByAnother(const std::string& dataFile) {
 }
 
 // The data file could not take the changes, for the reason `lead` gives; they go to a side file
-// beside it, or else into the user's own folder, and the message says where. Where neither
-// takes them, nothing is written and the message says why: the caller may try again.
+// where the platform lets them go (beside it; on Windows the user's own folder), or else into
+// the user's own folder, and the message says where. Where neither takes them, nothing is
+// written and the message says why: the caller may try again.
 SaveOutcome saveToSideFileInstead(const std::vector<ByteRange>& pieces, const std::string& dataFile,
                                   const std::string& lead, const std::string& preferred = {}) {
     SaveOutcome outcome;
     outcome.failed = true;
     const std::string leftAlone = lead + " " + inQuotes(dataFile) + " is left as it was";
-    const SideSave beside = saveToSideFile({}, pieces, preferred, dataFile);
+    const std::string folder = sideFileFolder(dataFile);
+    const SideSave beside = saveToSideFile(folder, pieces, preferred, dataFile);
     if (beside.failure.empty()) {
         outcome.written = true;
         outcome.savedTo = beside.name;
         outcome.message = leftAlone + "; your changes were saved to " + inQuotes(beside.name) + ".";
+        return outcome;
+    }
+    if (!folder.empty() && folder == userDocumentsFolder()) {
+        // The user's own folder was the first place tried: a second try there fails alike.
+        outcome.message = leftAlone + ". Your changes could not be saved to " +
+                          inQuotes(beside.name) + " instead (" + beside.failure + ").";
         return outcome;
     }
     const SideSave own = saveToUsersFolder(pieces, dataFile);

@@ -78,6 +78,15 @@ void closeFile(OpenFile& file);
 // folder, or else the profile folder. Empty when there is none.
 std::string userDocumentsFolder();
 
+// The folder where the changes for dataFile go when dataFile cannot take them (a side file);
+// "" is the working folder. It must let no one read them who may not read dataFile.
+// POSIX: the working folder, where the program keeps its data file; the side file's own
+// permission bits keep it private (createNewFile). Windows: a new file takes its folder's
+// permissions, and a class share may let everyone read what lies there, so the user's own
+// folder (userDocumentsFolder), unless dataFile already lies in it; the working folder where
+// there is no such folder.
+std::string sideFileFolder(const std::string& dataFile);
+
 // Creates the file empty, failing when anything of that name exists (even a dangling link), so
 // that of several programs creating the same name exactly one succeeds.
 // The file gets no more permission than the file `like` has (POSIX: its permission bits, 0600

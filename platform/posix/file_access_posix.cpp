@@ -415,6 +415,10 @@ std::string userDocumentsFolder() {
     return {};
 }
 
+std::string sideFileFolder(const std::string& /*dataFile*/) {
+    return {};
+}
+
 std::string findNameIgnoringCase(const std::string& directory, const std::string& name) {
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
     if (!dir) {

@@ -26,6 +26,7 @@ using testing::OtherOpener;
 using testing::readFileBytes;
 using testing::recordBytes;
 using testing::recordsNamed;
+using testing::SideFilesFolder;
 using testing::slotsOf;
 using testing::TempFolder;
 using testing::writeFileBytes;
@@ -60,8 +61,9 @@ void waitForTheChangeClockToPass(const fs::path& file) {
     fs::remove(probe);
 }
 
-TEST(SaveFailure, AReadOnlyFileIsNeverReplacedAndTheChangesGoBesideIt) {
+TEST(SaveFailure, AReadOnlyFileIsNeverReplacedAndTheChangesGoToASideFile) {
     TempFolder folder;
+    const SideFilesFolder side(folder);
     const std::string old = recordsNamed({"Zinc", "Iron"});
     writeFileBytes(folder / "VELSTROM.DAT", old);
     // On Windows the file gets the read-only attribute.
@@ -74,21 +76,27 @@ TEST(SaveFailure, AReadOnlyFileIsNeverReplacedAndTheChangesGoBesideIt) {
     const SaveOutcome outcome = saveTable(table);
     EXPECT_TRUE(outcome.failed);
     EXPECT_TRUE(outcome.written);
-    EXPECT_EQ(outcome.savedTo, "VELSTROM-unsaved-1.DAT");
+    EXPECT_EQ(outcome.savedTo, side.named("VELSTROM-unsaved-1.DAT"));
     EXPECT_EQ(outcome.message,
               "Velstrom could not save your changes to \"VELSTROM.DAT\": the file is read-only. "
-              "\"VELSTROM.DAT\" is left as it was; your changes were saved to "
-              "\"VELSTROM-unsaved-1.DAT\".");
+              "\"VELSTROM.DAT\" is left as it was; your changes were saved to \"" +
+                  side.named("VELSTROM-unsaved-1.DAT") + "\".");
     EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), old);
-    EXPECT_EQ(readFileBytes(folder / "VELSTROM-unsaved-1.DAT"),
+    EXPECT_EQ(readFileBytes(side / "VELSTROM-unsaved-1.DAT"),
               recordsNamed({"Added", "Iron", "Zinc"}));
-    EXPECT_EQ(folderEntries(folder.path()), (Names{"VELSTROM-unsaved-1.DAT", "VELSTROM.DAT"}));
+    if (side.path() == folder.path()) {
+        EXPECT_EQ(folderEntries(folder.path()), (Names{"VELSTROM-unsaved-1.DAT", "VELSTROM.DAT"}));
+    } else {
+        EXPECT_EQ(folderEntries(folder.path()), Names{"VELSTROM.DAT"});
+        EXPECT_EQ(folderEntries(side.path()), Names{"VELSTROM-unsaved-1.DAT"});
+    }
 }
 
 // Nothing can be written beside the data file: the changes go to the user's home folder, and
 // where that refuses them too, nothing is written and the message says why.
 TEST(SaveFailure, AFileHeldByAnotherProgramIsLeftAlone) {
     TempFolder folder;
+    const SideFilesFolder side(folder);
     const std::string old = recordsNamed({"Zinc", "Iron"});
     writeFileBytes(folder / "VELSTROM.DAT", old);
     {
@@ -102,11 +110,12 @@ TEST(SaveFailure, AFileHeldByAnotherProgramIsLeftAlone) {
         EXPECT_EQ(loaded.message,
                   "Velstrom could not read the data file \"VELSTROM.DAT\": the file is in use by "
                   "another program.\n\nThe program starts with no records. \"VELSTROM.DAT\" is "
-                  "left as it is; changes you make will be saved to \"VELSTROM-unsaved-1.DAT\".");
+                  "left as it is; changes you make will be saved to \"" +
+                      side.named("VELSTROM-unsaved-1.DAT") + "\".");
         EXPECT_EQ(table.count, 1);
         const SaveOutcome outcome = saveTable(table);
         EXPECT_TRUE(outcome.written);
-        EXPECT_EQ(outcome.savedTo, "VELSTROM-unsaved-1.DAT");
+        EXPECT_EQ(outcome.savedTo, side.named("VELSTROM-unsaved-1.DAT"));
     }
     EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), old);
     {
@@ -117,14 +126,15 @@ TEST(SaveFailure, AFileHeldByAnotherProgramIsLeftAlone) {
         ASSERT_TRUE(other.holding());
         const SaveOutcome outcome = saveTable(table);
         EXPECT_TRUE(outcome.failed);
-        EXPECT_EQ(outcome.savedTo, "VELSTROM-unsaved-2.DAT");
+        EXPECT_EQ(outcome.savedTo, side.named("VELSTROM-unsaved-2.DAT"));
         EXPECT_EQ(outcome.message,
                   "Velstrom could not save your changes to \"VELSTROM.DAT\": the file is in use "
                   "by another program. \"VELSTROM.DAT\" is left as it was; your changes were "
-                  "saved to \"VELSTROM-unsaved-2.DAT\".");
+                  "saved to \"" +
+                      side.named("VELSTROM-unsaved-2.DAT") + "\".");
     }
     EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), old);
-    EXPECT_EQ(readFileBytes(folder / "VELSTROM-unsaved-2.DAT"),
+    EXPECT_EQ(readFileBytes(side / "VELSTROM-unsaved-2.DAT"),
               recordsNamed({"Added", "Iron", "Zinc"}));
 }
 
@@ -171,6 +181,7 @@ TEST(SaveFailure, AFileChangedByAnotherProgramSinceTheLoadIsNotOverwritten) {
     };
     for (const ChangeCase& c : cases) {
         TempFolder folder;
+        const SideFilesFolder side(folder);
         writeFileBytes(folder / "VELSTROM.DAT", recordsNamed({"Zinc"}));
         MaterialTable table;
         loadAndAdd(table);
@@ -181,10 +192,11 @@ TEST(SaveFailure, AFileChangedByAnotherProgramSinceTheLoadIsNotOverwritten) {
         EXPECT_EQ(outcome.message,
                   "\"VELSTROM.DAT\" was changed by another program after Velstrom read it, so "
                   "Velstrom did not overwrite it. \"VELSTROM.DAT\" is left as it was; your "
-                  "changes were saved to \"VELSTROM-unsaved-1.DAT\".")
+                  "changes were saved to \"" +
+                      side.named("VELSTROM-unsaved-1.DAT") + "\".")
             << c.what;
         EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), theirs) << c.what;
-        EXPECT_EQ(readFileBytes(folder / "VELSTROM-unsaved-1.DAT"), recordsNamed({"Added", "Zinc"}))
+        EXPECT_EQ(readFileBytes(side / "VELSTROM-unsaved-1.DAT"), recordsNamed({"Added", "Zinc"}))
             << c.what;
     }
 }

@@ -3,6 +3,7 @@
 // (with everything in it) afterwards.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,27 @@ class HomeFolderAt {
   private:
     std::string previous_;
     bool hadPrevious_ = false;
+};
+
+// Where the program puts the side files (VELSTROM-unsaved-N.DAT) of the data file in a test's
+// working folder: beside it; on Windows the user's own folder, pointed while this lives at a
+// folder of the test's own beside the test's folder, so that the test's folder holds only
+// what the test put there.
+class SideFilesFolder {
+  public:
+    explicit SideFilesFolder(const TempFolder& dataFolder);
+    ~SideFilesFolder();
+    SideFilesFolder(const SideFilesFolder&) = delete;
+    SideFilesFolder& operator=(const SideFilesFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    // The side file called name as the program's messages name it.
+    std::string named(std::string_view name) const;
+
+  private:
+    std::filesystem::path path_;
+    std::optional<HomeFolderAt> home_;
 };
 
 std::string readFileBytes(const std::filesystem::path& file);

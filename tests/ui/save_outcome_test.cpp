@@ -38,6 +38,7 @@ void makeReadOnly(const fs::path& file) {
 
 TEST(SaveOutcome, AReadOnlyDataFileIsLeftWholeAndTheMessageNamesWhereTheChangesWent) {
     TempFolder folder;
+    const SideFilesFolder sideFiles(folder);
     const std::string before = dataFileBytes(namedRecords(2));
     writeDataFile(folder, before);
     makeReadOnly(folder / kDataFileReadName);
@@ -50,9 +51,10 @@ TEST(SaveOutcome, AReadOnlyDataFileIsLeftWholeAndTheMessageNamesWhereTheChangesW
         clickCloseBox(window);
     });
 
-    expectStopMessage(atEnd, {"read-only", "VELSTROM-unsaved-1.DAT"});
+    expectStopMessage(atEnd,
+                      {"read-only", "\"" + sideFiles.named("VELSTROM-unsaved-1.DAT") + "\""});
     EXPECT_EQ(readFileBytes(folder / kDataFileReadName), before);
-    const std::string side = readFileBytes(folder / "VELSTROM-unsaved-1.DAT");
+    const std::string side = readFileBytes(sideFiles / "VELSTROM-unsaved-1.DAT");
     ASSERT_EQ(side.size(), 3 * kRecordSize);
     EXPECT_EQ(side.substr(0, kRecordSize).substr(0, 5), "Added"); // sorted first
     EXPECT_EQ(side.substr(kRecordSize), before);
@@ -127,6 +129,7 @@ TEST(SaveOutcome, WhenNoFileCanTakeTheChangesTheUserRetriesOrLetsThemGo) {
 
 TEST(SaveOutcome, ADataFileThatCannotBeReadIsToldAtStartAndNeverOverwritten) {
     TempFolder folder;
+    const SideFilesFolder sideFiles(folder);
     // A folder under the data file's name: it exists, yet no record can be read from it.
     fs::create_directory(folder / kDataFileReadName);
 
@@ -141,15 +144,18 @@ TEST(SaveOutcome, ADataFileThatCannotBeReadIsToldAtStartAndNeverOverwritten) {
     });
 
     expectStopMessage(atStart, {kDataFileReadName});
-    expectStopMessage(atEnd, {"did not overwrite", "VELSTROM-unsaved-1.DAT"});
+    expectStopMessage(atStart, {"\"" + sideFiles.named("VELSTROM-unsaved-1.DAT") + "\""});
+    expectStopMessage(
+        atEnd, {"did not overwrite", "\"" + sideFiles.named("VELSTROM-unsaved-1.DAT") + "\""});
     EXPECT_TRUE(fs::is_directory(folder / kDataFileReadName));
-    const std::string side = readFileBytes(folder / "VELSTROM-unsaved-1.DAT");
+    const std::string side = readFileBytes(sideFiles / "VELSTROM-unsaved-1.DAT");
     ASSERT_EQ(side.size(), kRecordSize);
     EXPECT_EQ(side.substr(0, 10), "Typed anew");
 }
 
 TEST(SaveOutcome, AnUnchangedTableSavesNothingAndSaysNothing) {
     TempFolder folder;
+    const SideFilesFolder sideFiles(folder);
     const std::string before = dataFileBytes(namedRecords(2));
     writeDataFile(folder, before);
     makeReadOnly(folder / kDataFileReadName);
@@ -160,7 +166,7 @@ TEST(SaveOutcome, AnUnchangedTableSavesNothingAndSaysNothing) {
     });
 
     EXPECT_EQ(readFileBytes(folder / kDataFileReadName), before);
-    EXPECT_FALSE(fs::exists(folder / "VELSTROM-unsaved-1.DAT"));
+    EXPECT_FALSE(fs::exists(sideFiles / "VELSTROM-unsaved-1.DAT"));
 }
 
 } // namespace
