@@ -207,8 +207,13 @@ press_until_said Tab "Delete push button"
 act "Are you sure you wish to delete this record?" space
 act "Delete push button" Escape
 
-# About, from the Help menu.
-act "Korvathen Version 2.3" alt+h a
+# About, from the Help menu: its letter once the menu is open, which Orca tells (a busy machine
+# may take a while to open it, and a letter that comes first goes to the form).
+since=$(mark)
+xdotool key alt+h
+menu_spoken() { [ "$(mark)" -gt "$since" ]; }
+wait_for 100 menu_spoken || true
+act "Korvathen Version 2.3" a
 act "Delete push button" Return
 
 # Find: the record found is told in the Find dialog; a missing text is said not found.
