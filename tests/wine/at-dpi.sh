@@ -9,14 +9,6 @@ shift
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-session.sh"
 
-work=$(mktemp -d)
-cleanup() {
-  velstrom_wine_session_end
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
-
 velstrom_wine_session_start || { echo "no Wine session" >&2; exit 1; }
 # Each Wine process reads the DPI when it starts.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \

@@ -9,13 +9,6 @@ tool=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-session.sh"
 
-work=$(mktemp -d)
-cleanup() {
-  velstrom_wine_session_end
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
 fail() {
   echo "FAIL: $*" >&2
   exit 1

@@ -1,7 +1,7 @@
 # A Wine session of a test's own, for tests that start programs as a user would: a new home
 # (Wine links the prefix user's Documents and Desktop to it), an X server and a prefix.
-# Sourced; velstrom_wine_session_start sets HOME, DISPLAY and WINEPREFIX and the session ends
-# with the script (trap EXIT). Needs $work, a temporary folder that the caller removes.
+# Sourced; velstrom_wine_session_start makes a temporary folder $work, sets HOME (inside it),
+# DISPLAY and WINEPREFIX, and the session and the folder end with the script, however it ends.
 . "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../support/x_server.sh"
 
@@ -13,6 +13,9 @@ velstrom_wine_session_end() {
 }
 
 velstrom_wine_session_start() {
+  work=$(mktemp -d)
+  trap 'velstrom_wine_session_end; rm -rf "$work"' EXIT
+  trap 'exit 143' TERM INT HUP
   # The home comes first: the prefix links Documents to the home it finds when it is made.
   export HOME="$work/home"
   mkdir -p "$HOME"
