@@ -207,12 +207,10 @@ press_until_said Tab "Delete push button"
 act "Are you sure you wish to delete this record?" space
 act "Delete push button" Escape
 
-# About, from the Help menu: its letter once the menu is open, which Orca tells (a busy machine
-# may take a while to open it, and a letter that comes first goes to the form).
-since=$(mark)
-xdotool key alt+h
-menu_spoken() { [ "$(mark)" -gt "$since" ]; }
-wait_for 100 menu_spoken || true
+# About, from the Help menu: its letter once Orca has told the open menu ("Help"; the echo of
+# the Alt key comes first and says nothing of the menu). A letter that comes before the menu is
+# open goes to the form.
+act "'Help" alt+h
 act "Korvathen Version 2.3" a
 act "Delete push button" Return
 
