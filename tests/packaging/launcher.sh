@@ -49,7 +49,9 @@ mkdir "$home"
 launch HOME="$home"
 cmp "$sample" "$home/Velstrom/VELSTROM.DAT" || fail "the new folder did not get the sample materials"
 [ -w "$home/Velstrom/VELSTROM.DAT" ] || fail "the user cannot write the sample data file"
-press_in "$main_window" alt+h h
+press_in "$main_window"
+x_open_menu "$app_pid" alt+h || fail "Alt+H opened no Help menu"
+xdotool key h
 viewer_pid=""
 for _ in $(seq 200); do
   viewer_pid=$(pids_with_window "Velstrom Help")

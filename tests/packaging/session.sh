@@ -52,10 +52,10 @@ pids_with_window() {
   done | sort -u
 }
 
-# Gives the window the keyboard focus and presses the keys there, as a person would.
+# Gives the window the keyboard focus and presses the keys (if any) there, as a person would.
 press_in() {
   local window=$1
   shift
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  xdotool key --delay 300 "$@"
+  [ $# -eq 0 ] || xdotool key --delay 300 "$@"
 }

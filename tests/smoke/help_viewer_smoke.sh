@@ -105,7 +105,8 @@ echo "main window $main is up"
 
 choose_help() {
   focus_window "$main"
-  xdotool key --delay 300 alt+h h
+  x_open_menu "$app_pid" alt+h || fail "Alt+H opened no Help menu"
+  xdotool key h
 }
 
 choose_help

@@ -8,6 +8,7 @@
 #   x_wait_for_window PID TITLE [SECONDS]
 #   x_wait_for_painted WINDOW [SECONDS]
 #   x_wait_for_end PID [SECONDS]
+#   x_open_menu PID KEY [SECONDS]
 
 x_server_pid=""
 
@@ -95,4 +96,23 @@ x_wait_for_end() {
     sleep 0.1
   done
   return 0
+}
+
+# Presses KEY (a menu's Alt+letter) and waits until a menu of the process PID is on the screen,
+# up to SECONDS (20). A letter for the menu's item pressed before the menu is open goes to the
+# window instead; a busy machine can take longer than any fixed delay to open it. A menu is the
+# process's window that bypasses the window manager (Qt marks it a menu only the first time it
+# opens).
+x_open_menu() {
+  _x_deadline=$(($(date +%s) + ${3:-20}))
+  xdotool key "$2"
+  while :; do
+    for _x_window in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+      case $(xwininfo -id "$_x_window" 2>/dev/null) in
+      *"Override Redirect State: yes"*) return 0 ;;
+      esac
+    done
+    [ "$(date +%s)" -lt "$_x_deadline" ] || return 1
+    sleep 0.05
+  done
 }
