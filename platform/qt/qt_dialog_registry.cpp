@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPalette>
 
+#include "platform/qt/qt_deferred_icons.h"
 #include "platform/qt/qt_key_filter.h"
 
 namespace velstrom::qtkit {
@@ -69,6 +70,7 @@ QApplication* ensureApplication() {
     static char name[] = "velstrom";
     static char* argv[] = {name, nullptr};
     auto* app = new QApplication(argc, argv);
+    useStyleWithDeferredIcons(*app);
     // Windows' dialog face is not installed; this one is close to it in width.
     QFont::insertSubstitution(QString::fromLatin1(kDialogFace), QStringLiteral("Liberation Sans"));
     // The program ends its dialogs itself; Qt must not end event loops when windows close.
