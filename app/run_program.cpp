@@ -43,18 +43,26 @@ void saveAtExit(ProgramState& state) {
 }
 
 // Another copy of the program holds the data file while it saves (a large table takes
-// seconds): the start says what it waits for instead of waiting without a word.
+// seconds, on a slow disk minutes): the start says what it waits for instead of waiting without
+// a word, and waits for as long as the user lets it. Without the notice it waits a few seconds,
+// as any other open of the file does.
 void waitForLoad(const std::future<LoadOutcome>& loading) {
     DialogHandle notice = 0;
+    bool noticeTried = false;
     while (loading.wait_for(std::chrono::milliseconds(notice == 0 ? 20 : 0)) !=
            std::future_status::ready) {
-        if (notice == 0 && waitingForDataFile()) {
+        if (!noticeTried && waitingForDataFile()) {
+            noticeTried = true;
             notice = showStillSavingNotice();
+            if (notice == 0) {
+                setDataFileWait(DataFileWait::fewSeconds);
+            }
         }
         if (notice != 0) {
             pumpEventsFor(50);
         }
     }
+    setDataFileWait(DataFileWait::fewSeconds);
     if (notice != 0) {
         endDialog(notice, 0);
     }
@@ -78,6 +86,7 @@ int runProgram() {
 
     // The file is read while the window system starts and the window is built (nothing is
     // shown yet): the start waits for the longer of the two, not for both one after the other.
+    setDataFileWait(DataFileWait::untilStopped);
     std::future<LoadOutcome> loading =
         std::async(std::launch::async, [&state] { return loadTable(state.table); });
     const DialogHandle window = createMainWindow();

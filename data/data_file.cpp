@@ -11,9 +11,6 @@ namespace velstrom {
 
 namespace {
 
-// Another copy of the program holds the file while it loads or saves it, which for the largest
-// tables takes a few seconds.
-constexpr auto kInUseWait = std::chrono::seconds(3);
 constexpr auto kInUseRetry = std::chrono::milliseconds(25);
 
 std::int64_t offsetOf(std::int32_t n) {
@@ -21,6 +18,19 @@ std::int64_t offsetOf(std::int32_t n) {
 }
 
 std::atomic<int> waitsForDataFile{0};
+std::atomic<DataFileWait> dataFileWait{DataFileWait::fewSeconds};
+
+bool stillWaiting(std::chrono::steady_clock::time_point giveUp) {
+    switch (dataFileWait.load()) {
+    case DataFileWait::untilStopped:
+        return true;
+    case DataFileWait::stopped:
+        return false;
+    case DataFileWait::fewSeconds:
+        break;
+    }
+    return std::chrono::steady_clock::now() < giveUp;
+}
 
 // Counts a wait for as long as it lasts.
 struct CountedWait {
@@ -38,7 +48,7 @@ std::string dataFileName(const std::string& name) {
 
 bool openDataFile(DataFile& data, const std::string& name, FileError& error, MissingFile missing) {
     data.name = name;
-    const auto giveUp = std::chrono::steady_clock::now() + kInUseWait;
+    const auto giveUp = std::chrono::steady_clock::now() + kDataFileFewSeconds;
     std::optional<CountedWait> waiting;
     for (;;) {
         error = FileError{};
@@ -46,7 +56,7 @@ bool openDataFile(DataFile& data, const std::string& name, FileError& error, Mis
         if (data.file.native >= 0) {
             return true;
         }
-        if (!error.inUse || std::chrono::steady_clock::now() >= giveUp) {
+        if (!error.inUse || !stillWaiting(giveUp)) {
             return false;
         }
         if (!waiting) {
@@ -58,6 +68,10 @@ bool openDataFile(DataFile& data, const std::string& name, FileError& error, Mis
 
 bool waitingForDataFile() {
     return waitsForDataFile.load() > 0;
+}
+
+void setDataFileWait(DataFileWait wait) {
+    dataFileWait.store(wait);
 }
 
 void closeDataFile(DataFile& data) {

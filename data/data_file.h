@@ -3,6 +3,7 @@
 // directory. Opened with no sharing: while one opener holds it, any other (this program or
 // another copy of it) is refused.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,13 @@ void closeDataFile(DataFile& data);
 // Whether an openDataFile on some thread is waiting now for another opener to let the file go:
 // a start that finds it so can say what it waits for.
 bool waitingForDataFile();
+
+// How long a file in use is waited for. A few seconds by default; the save of a large table on
+// a slow disk takes longer. While the user is told what the start waits for, the wait has no
+// limit until the user stops it (then the waiting open gives up at once).
+enum class DataFileWait { fewSeconds, untilStopped, stopped };
+inline constexpr std::chrono::seconds kDataFileFewSeconds{3};
+void setDataFileWait(DataFileWait wait);
 
 // The number of whole records: the length divided by 1664, the remainder dropped; at most the
 // largest 32-bit signed number.

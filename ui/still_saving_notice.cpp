@@ -10,7 +10,19 @@ namespace velstrom {
 
 namespace {
 
-constexpr std::uint32_t kNoticeStyle = style::caption | style::modalFrame | style::centred;
+constexpr std::uint32_t kNoticeStyle =
+    style::caption | style::systemMenu | style::modalFrame | style::centred;
+
+// Cancel, Esc and the close box stop the wait. The start then goes on as for a file it cannot
+// read: the table starts empty and the file is left alone. The notice stays until the load has
+// given up, which it does at once.
+int stopWaiting(DialogHandle, std::uint32_t code, std::uint32_t, std::intptr_t) {
+    if (code == kCloseEvent || code == kCommandEvent) {
+        setDataFileWait(DataFileWait::stopped);
+        return 1;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -18,14 +30,16 @@ DialogHandle showStillSavingNotice() {
     const std::string name = dataFileName(kDataFileReadName);
     const std::string text = "Velstrom is still saving \"" + name +
                              "\" for a window that was closed. The records are read as soon as "
-                             "the save is done.";
-    const DialogHandle notice = createDialog(0, kProgramCaption, 0, 0, 220, 36, kNoticeStyle, 0);
+                             "the save is done; Cancel starts without them.";
+    const DialogHandle notice = createDialog(0, kProgramCaption, 0, 0, 220, 56, kNoticeStyle, 0);
     if (notice == 0) {
         return 0;
     }
     addControl(notice, ControlKind::label, kStillSavingTextId, text, 8, 8, 204, 24,
                style::labelLeft, 0, nullptr);
-    if (!showModeless(notice, nullptr)) {
+    addControl(notice, ControlKind::button, kCancelCommand, "&Cancel", 162, 36, 50, 14, 0, 0,
+               stopWaiting);
+    if (!showModeless(notice, stopWaiting)) {
         endDialog(notice, 0);
         return 0;
     }

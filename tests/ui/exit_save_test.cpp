@@ -2,11 +2,13 @@
 // user sees it. The save is made to wait by holding the data file, as another copy of the
 // program does while it loads or saves; the program waits a few seconds for such a file.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "data/data_file.h"
 #include "platform/file_access.h"
 #include "tests/ui/main_window_session.h"
 #include "ui/still_saving_notice.h"
@@ -154,6 +156,65 @@ TEST(ExitSave, AStartWhileAnotherCopySavesSaysSoAndThenShowsTheRecords) {
     EXPECT_NE(notice.find("Velstrom is still saving \"VELSTROM.DAT\""), std::string::npos)
         << notice;
     EXPECT_EQ(counterAtStart, "1 / 3") << "every record was read once the file was free";
+}
+
+TEST(ExitSave, AStartWaitsBeyondTheFewSecondsWhileItSaysSo) {
+    // The save of a large table on a slow disk outlasts the few seconds that an open waits for
+    // a file in use; the notice says the records are read once it is done, and so they are.
+    TempFolder folder;
+    writeDataFile(folder, dataFileBytes(namedRecords(3)));
+    auto held = std::make_shared<std::unique_ptr<HeldFile>>(
+        std::make_unique<HeldFile>(folder / kDataFileReadName));
+    const auto releaseAt =
+        std::chrono::steady_clock::now() + kDataFileFewSeconds + std::chrono::milliseconds(700);
+    onceItHolds([releaseAt] { return std::chrono::steady_clock::now() >= releaseAt; },
+                [held] {
+                    EXPECT_NE(findDialog(kProgramCaption), 0u) << "the notice is up";
+                    held->reset();
+                });
+    std::string counterAtStart;
+    runProgramWith([&](DialogHandle window) { counterAtStart = controlText(window, counter); });
+    EXPECT_EQ(counterAtStart, "1 / 3");
+}
+
+TEST(ExitSave, CancellingTheWaitStartsWithoutTheRecordsAndLeavesTheFileAlone) {
+    struct Way {
+        const char* name;
+        std::function<void(DialogHandle)> cancel;
+    };
+    const Way ways[] = {
+        {"Cancel", [](DialogHandle n) { click(n, kCancelCommand); }},
+        {"Esc", [](DialogHandle n) { pressKey(n, Key::escape); }},
+        {"close box", [](DialogHandle n) { clickCloseBox(n); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TempFolder folder;
+        const std::string before = dataFileBytes(namedRecords(3));
+        writeDataFile(folder, before);
+        auto held = std::make_shared<std::unique_ptr<HeldFile>>(
+            std::make_unique<HeldFile>(folder / kDataFileReadName));
+        onceItHolds([] { return findDialog(kProgramCaption) != 0; },
+                    [&way] { way.cancel(findDialog(kProgramCaption)); });
+        MessageBoxSeen seen;
+        whenMessageBoxAppears(&seen);
+        MessageBoxSeen savedBeside;
+        std::string counterAtStart;
+        runProgramWith([&](DialogHandle window) {
+            counterAtStart = controlText(window, counter);
+            held->reset();
+            // Records added now are the user's and go beside the file, never into it.
+            typeText(window, materialName, "Zinc");
+            click(window, add);
+            whenMessageBoxAppears(&savedBeside);
+        });
+        EXPECT_TRUE(allAnswersRan());
+        EXPECT_NE(savedBeside.text.find("your changes were saved to"), std::string::npos)
+            << savedBeside.text;
+        EXPECT_NE(seen.text.find("could not read the data file"), std::string::npos) << seen.text;
+        EXPECT_EQ(counterAtStart, "0 / 0");
+        EXPECT_EQ(readFileBytes(folder / kDataFileReadName), before);
+    }
 }
 
 } // namespace
