@@ -31,11 +31,11 @@
 #include <vector>
 
 #include "bench/bench_data.h"
-#include "bench/quicksort_worst_order.h"
 #include "data/material_table.h"
 #include "data/record_search.h"
 #include "data/worker_threads.h"
 #include "platform/usable_processors.h"
+#include "tests/support/quicksort_worst_order.h"
 
 extern char** environ;
 
@@ -262,7 +262,7 @@ void sortOrder(benchmark::State& state, KeyOrder order) {
     } else if (order == KeyOrder::crafted) {
         // An order built against the quicksort, which its depth bound finishes in n log n.
         const std::vector<int> ranks =
-            velstrom::bench::quicksortWorstRanks(static_cast<int>(count));
+            velstrom::testing::quicksortWorstRanks(static_cast<int>(count));
         for (long i = 0; i < count; ++i) {
             char name[64];
             std::snprintf(name, sizeof name, "Stainless steel, austenitic, grade %09d",

@@ -12,23 +12,9 @@
 
 #include "data/material_record.h"
 #include "tests/data/data_test_support.h"
+#include "tests/support/quicksort_worst_order.h"
 
 namespace velstrom::testing {
-
-// rank[p]: the place in sorted order of the record that starts in slot p.
-inline std::vector<int> craftedRanks(int count) {
-    std::vector<int> inSlot(static_cast<std::size_t>(count));
-    std::vector<int> rank(static_cast<std::size_t>(count));
-    for (int p = 0; p < count; ++p) {
-        inSlot[static_cast<std::size_t>(p)] = p;
-    }
-    for (int k = 0; k < count; ++k) {
-        const int middle = k + (count - 1 - k) / 2;
-        rank[static_cast<std::size_t>(inSlot[static_cast<std::size_t>(middle)])] = k;
-        std::swap(inSlot[static_cast<std::size_t>(k)], inSlot[static_cast<std::size_t>(middle)]);
-    }
-    return rank;
-}
 
 // The records of that order. All names begin alike for longer than the sort's cached prefix of
 // the key, so that every comparison reads the records themselves, as in a table of long,
@@ -36,7 +22,7 @@ inline std::vector<int> craftedRanks(int count) {
 inline std::vector<MaterialRecord> craftedOrder(int count) {
     std::vector<MaterialRecord> records;
     records.reserve(static_cast<std::size_t>(count));
-    for (int rank : craftedRanks(count)) {
+    for (int rank : quicksortWorstRanks(count)) {
         char number[16];
         std::snprintf(number, sizeof number, "%09d", rank);
         records.push_back(

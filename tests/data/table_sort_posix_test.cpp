@@ -18,7 +18,7 @@ namespace velstrom {
 namespace {
 
 using testing::craftedOrder;
-using testing::craftedRanks;
+using testing::quicksortWorstRanks;
 using testing::referenceComparisons;
 using testing::runInChild;
 using testing::tableOf;
@@ -38,7 +38,7 @@ TEST(TableSort, AnOrderBuiltAgainstTheQuicksortIsSortedWithoutItsNSquaredSteps) 
         const rlimit limit{20, 20};
         setrlimit(RLIMIT_CPU, &limit);
         const int count = 50000;
-        const std::vector<int> ranks = craftedRanks(count);
+        const std::vector<int> ranks = quicksortWorstRanks(count);
         MaterialTable table = tableOf(craftedOrder(count));
         const std::vector<std::int32_t> order = sortedOrder(table);
         for (int k = 0; k < count; ++k) {

@@ -3,13 +3,14 @@
 // of the range is the smallest of the range, so each pass splits off one record and the whole
 // sort takes n squared steps. Built by playing the quicksort forward: at pass k the record in
 // the middle slot of k..n-1 is given the k-th smallest key, and is swapped to slot k as the
-// pass will do. (The data tests build the same order for their own cases.)
+// pass will do.
+// Shared by the data tests and the benchmark.
 
 #include <cstddef>
 #include <utility>
 #include <vector>
 
-namespace velstrom::bench {
+namespace velstrom::testing {
 
 // rank[p]: the place in sorted order of the record that starts in slot p.
 inline std::vector<int> quicksortWorstRanks(int count) {
@@ -26,4 +27,4 @@ inline std::vector<int> quicksortWorstRanks(int count) {
     return rank;
 }
 
-} // namespace velstrom::bench
+} // namespace velstrom::testing
