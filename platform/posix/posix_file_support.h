@@ -1,0 +1,37 @@
+#pragma once
+// What the POSIX file layer's files share: the error text, paths, a file's identity, and writes
+// that go on until every byte is written.
+
+#include <span>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "platform/file_access.h"
+
+namespace velstrom::posix {
+
+inline constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Sets error's reason to the system's text for the error number.
+void fail(FileError& error, int number);
+
+inline int descriptor(const OpenFile& file) {
+    return static_cast<int>(file.native);
+}
+
+std::string folderOf(const std::string& path);
+std::string baseNameOf(const std::string& path);
+std::string joinPath(const std::string& folder, const std::string& name);
+
+FileStamp stampOf(const struct stat& status);
+// The same file (device and file number), whatever has happened to its contents.
+bool sameFile(const FileStamp& a, const FileStamp& b);
+
+// Writes the pieces one after the other from the file's current position, the disk starting on
+// them as they are written.
+bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error);
+// Copies the whole of from into to, from its start; to ends where from ends.
+bool copyContents(int from, int to, FileError& error);
+
+} // namespace velstrom::posix
