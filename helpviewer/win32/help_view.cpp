@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "helpviewer/help_document.h"
@@ -15,8 +16,21 @@ namespace velstrom::help {
 namespace {
 
 constexpr wchar_t kClassName[] = L"VelstromHelpWindow";
+// Sizes in pixels at 96 DPI. The viewer tells Windows that it follows the screen's DPI (its
+// manifest), so it scales them itself, as its fonts scale by their points.
+constexpr int kWindowWidth = 860;
+constexpr int kWindowHeight = 620;
 constexpr int kContentsWidth = 240;
 constexpr int kPageMargin = 14;
+
+int scaledToScreen(int pixelsAt96) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen) {
+        ReleaseDC(nullptr, screen);
+    }
+    return MulDiv(pixelsAt96, dpi > 0 ? dpi : 96, 96);
+}
 
 struct ViewState {
     HWND contents = nullptr;
@@ -39,7 +53,7 @@ void layOut(HWND window) {
     GetClientRect(window, &client);
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    const int left = state->contentsShown ? kContentsWidth : 0;
+    const int left = state->contentsShown ? scaledToScreen(kContentsWidth) : 0;
     ShowWindow(state->contents, state->contentsShown ? SW_SHOW : SW_HIDE);
     MoveWindow(state->contents, 0, 0, left, height, TRUE);
     MoveWindow(state->text, left, 0, width - left, height, TRUE);
@@ -47,7 +61,8 @@ void layOut(HWND window) {
     // formatting rectangle works on both, but must be set again after every resize.)
     RECT page{};
     GetClientRect(state->text, &page);
-    InflateRect(&page, -kPageMargin, -kPageMargin / 2);
+    const int margin = scaledToScreen(kPageMargin);
+    InflateRect(&page, -margin, -margin / 2);
     SendMessageW(state->text, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&page));
 }
 
@@ -241,8 +256,13 @@ HWND createHelpWindow(HINSTANCE instance) {
     if (!registerClass(instance)) {
         return nullptr;
     }
+    // No larger than the desktop's free area (a small screen at a large scale).
+    RECT desktop{0, 0, 1 << 15, 1 << 15};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
+    const int width = std::min<int>(scaledToScreen(kWindowWidth), desktop.right - desktop.left);
+    const int height = std::min<int>(scaledToScreen(kWindowHeight), desktop.bottom - desktop.top);
     return CreateWindowExW(0, kClassName, wideOf(kWindowTitle).c_str(), WS_OVERLAPPEDWINDOW,
-                           CW_USEDEFAULT, CW_USEDEFAULT, 860, 620, nullptr, nullptr, instance,
+                           CW_USEDEFAULT, CW_USEDEFAULT, width, height, nullptr, nullptr, instance,
                            nullptr);
 }
 

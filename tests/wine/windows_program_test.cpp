@@ -4,6 +4,7 @@
 // program carries velstrom.exe's own resources (velstrom.rc), so the running program is
 // velstrom.exe as far as the resources go.
 
+#include <algorithm>
 #include <windows.h>
 
 #include <commctrl.h>
@@ -120,18 +121,21 @@ std::string manifestOf(const char* path) {
     return text;
 }
 
-TEST(Manifest, VelstromExeCarriesOneForWindows7To11SystemDpiAndCommonControls6) {
-    const std::string manifest = manifestOf(VELSTROM_PROGRAM);
-    ASSERT_FALSE(manifest.empty()) << "velstrom.exe has no manifest resource";
-    for (const char* part : {
-             "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // Windows 7
-             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", // Windows 10 and 11
-             ">true</dpiAware>",
-             ">system</dpiAwareness>",
-             "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-             "level=\"asInvoker\"",
-         }) {
-        EXPECT_NE(manifest.find(part), std::string::npos) << part;
+TEST(Manifest, TheWindowProgramsCarryOneForWindows7To11SystemDpiAndCommonControls6) {
+    for (const char* path : {VELSTROM_PROGRAM, VELSTROM_HELP_VIEWER}) {
+        SCOPED_TRACE(path);
+        const std::string manifest = manifestOf(path);
+        ASSERT_FALSE(manifest.empty()) << "no manifest resource";
+        for (const char* part : {
+                 "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // Windows 7
+                 "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", // Windows 10 and 11
+                 ">true</dpiAware>",
+                 ">system</dpiAwareness>",
+                 "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+                 "level=\"asInvoker\"",
+             }) {
+            EXPECT_NE(manifest.find(part), std::string::npos) << part;
+        }
     }
 }
 
@@ -156,6 +160,54 @@ TEST(Manifest, IsReadTheProgramIsDpiAwareAndItsFormGrowsWithTheDpi) {
         EXPECT_NEAR(client.right, 400 * base.x / 4.0, 1.0);
         EXPECT_NEAR(client.bottom, 267 * base.y / 8.0, 1.0);
     });
+}
+
+// The help viewer's window is 860 x 620 pixels at 96 DPI and grows with the DPI as the form
+// does, rather than being stretched as a bitmap by Windows; never beyond the desktop's free area.
+HWND windowOfProcess(const char* className, DWORD processId) {
+    for (HWND window = FindWindowExA(nullptr, nullptr, className, nullptr); window != nullptr;
+         window = FindWindowExA(nullptr, window, className, nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId && IsWindowVisible(window)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+TEST(Manifest, TheHelpViewersWindowGrowsWithTheDpi) {
+    const char* expected = std::getenv("VELSTROM_EXPECTED_DPI");
+    const int dpi = expected ? std::atoi(expected) : 96;
+    std::string command = std::string("\"") + VELSTROM_HELP_VIEWER + "\" velstrom.hlp";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION viewer{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &viewer));
+    HWND window = nullptr;
+    for (int tries = 0; tries < 400 && window == nullptr; ++tries) {
+        Sleep(50);
+        window = windowOfProcess("VelstromHelpWindow", viewer.dwProcessId);
+    }
+    if (window != nullptr) {
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        RECT desktop{};
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &desktop, 0);
+        const int width = std::min<int>(MulDiv(860, dpi, 96), desktop.right - desktop.left);
+        const int height = std::min<int>(MulDiv(620, dpi, 96), desktop.bottom - desktop.top);
+        EXPECT_NEAR(frame.right - frame.left, width, 2) << "at " << dpi << " DPI";
+        EXPECT_NEAR(frame.bottom - frame.top, height, 2) << "at " << dpi << " DPI";
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    } else {
+        ADD_FAILURE() << "the help viewer showed no window";
+    }
+    if (WaitForSingleObject(viewer.hProcess, 10000) != WAIT_OBJECT_0) {
+        TerminateProcess(viewer.hProcess, 1);
+    }
+    CloseHandle(viewer.hThread);
+    CloseHandle(viewer.hProcess);
 }
 
 // The buttons are common controls 6's, which draw in the system's visual style: the manifest's
