@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "data/material_record.h"
-#include "data/windows1252.h"
+#include "platform/windows1252.h"
 
 namespace velstrom {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "data/material_record.h"
-#include "data/windows1252.h"
+#include "platform/windows1252.h"
 
 namespace velstrom::datatool {
 namespace {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "data/windows1252.h"
+#include "platform/windows1252.h"
 
 namespace velstrom::datatool {
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/report_materials.h"
 
-#include "data/windows1252.h"
+#include "platform/windows1252.h"
 #include "tools/json_text.h"
 #include "tools/property_number.h"
 

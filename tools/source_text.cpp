@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "data/windows1252.h"
+#include "platform/windows1252.h"
 
 namespace velstrom::datatool {
 

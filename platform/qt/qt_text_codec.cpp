@@ -1,54 +1,38 @@
 #include "platform/qt/qt_text_codec.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <optional>
+
+#include "platform/windows1252.h"
 
 namespace velstrom::qtkit {
-
-namespace {
-
-constexpr const char* kCodePage = "windows-1252";
-
-// The encoder keeps its error flag for good and converts lazily, so each use gets a new one.
-bool encodeOne(QStringView text, std::string& out) {
-    QStringEncoder encoder(kCodePage);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError()) {
-        return false;
-    }
-    out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return true;
-}
-
-} // namespace
 
 QString fromWindows1252(std::string_view bytes) {
     std::size_t end = bytes.find('\0');
     if (end != std::string_view::npos) {
         bytes = bytes.substr(0, end);
     }
-    QStringDecoder decoder(kCodePage);
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // Every character of the code page is one UTF-16 unit.
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char byte : bytes) {
+        *out++ =
+            QChar(static_cast<char16_t>(windows1252ToUnicode(static_cast<unsigned char>(byte))));
+    }
+    return text;
 }
 
 std::string toWindows1252(const QString& text) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
-    if (encodeOne(text, out)) {
-        return out;
-    }
-    // Something in it has no byte of its own: convert character by character (a surrogate pair
-    // is one character) so that only those become "?".
-    out.clear();
-    for (qsizetype i = 0; i < text.size();) {
-        qsizetype length = 1;
+    // A character the code page has no byte for becomes "?"; a surrogate pair is one character.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t character = text[i].unicode();
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            length = 2;
+            character = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
         }
-        if (!encodeOne(QStringView(text).mid(i, length), out)) {
-            out.push_back('?');
-        }
-        i += length;
+        const std::optional<unsigned char> byte = unicodeToWindows1252(character);
+        out.push_back(byte ? static_cast<char>(*byte) : '?');
     }
     return out;
 }

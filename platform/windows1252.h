@@ -3,7 +3,7 @@
 // of a CSV file. The five bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
 // 0x9D) stand for the control characters of the same number, so that every byte has a
 // character and comes back as itself. Used where the program meets text that is not its own:
-// CSV files, and file names on a file system that speaks UTF-8.
+// CSV files, file names on a file system that speaks UTF-8, and a toolkit that holds Unicode.
 
 #include <optional>
 #include <string>

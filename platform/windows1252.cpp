@@ -1,4 +1,4 @@
-#include "data/windows1252.h"
+#include "platform/windows1252.h"
 
 #include <array>
 
