@@ -6,6 +6,8 @@
 # and after Next, Prior and Find the record on view is told.
 set -euo pipefail
 program=$1
+# x_open_menu; this test starts its X server itself.
+. "$(dirname "$0")/../support/x_server.sh"
 
 # Orca will not start while another Orca of the same user runs (it looks for one by name): runs
 # of this test take turns, and a screen reader the user runs makes the test step aside.
@@ -207,10 +209,18 @@ press_until_said Tab "Delete push button"
 act "Are you sure you wish to delete this record?" space
 act "Delete push button" Escape
 
-# About, from the Help menu: its letter once Orca has told the open menu ("Help"; the echo of
-# the Alt key comes first and says nothing of the menu). A letter that comes before the menu is
-# open goes to the form.
-act "'Help" alt+h
+# About, from the Help menu: its letter once the menu is on the screen. A letter that comes
+# before the menu is open goes to the form. Qt hands every key to the screen reader first and
+# waits for its answer; a busy Orca can make Alt+H come to nothing, so it is pressed again
+# while no menu shows.
+menu_opened=false
+for _ in 1 2 3; do
+  if x_open_menu "$app_group" alt+h 15; then
+    menu_opened=true
+    break
+  fi
+done
+$menu_opened || fail "Alt+H never opened the Help menu"
 act "Korvathen Version 2.3" a
 act "Delete push button" Return
 
