@@ -9,15 +9,16 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
-#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <vector>
 
 #include "helpviewer/help_file_qt.h"
 #include "helpviewer/help_images.h"
+#include "helpviewer/help_text_view.h"
 
 namespace velstrom::help {
 
@@ -57,15 +58,13 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     contents_ = new QTreeWidget;
     contents_->setObjectName(QStringLiteral("contents"));
     contents_->setHeaderLabel(QStringLiteral("Contents"));
+    contents_->setAccessibleName(QStringLiteral("Contents"));
     contents_->header()->setStretchLastSection(true);
     contents_->setRootIsDecorated(true);
     contents_->setUniformRowHeights(true);
 
-    text_ = new QTextBrowser;
+    text_ = new HelpTextView;
     text_->setObjectName(QStringLiteral("text"));
-    // Links inside the help file lead to its own headings; the viewer opens nothing else.
-    text_->setOpenLinks(false);
-    text_->setOpenExternalLinks(false);
     text_->document()->setDocumentMargin(14);
 
     splitter_ = new QSplitter(Qt::Horizontal);
@@ -80,15 +79,18 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
 
-    // The keyboard reaches every heading: arrows move through the contents, Enter or a click
-    // shows the heading, Tab goes over to the text, Esc closes the window.
+    // The keyboard reaches every heading: arrows move through the contents and a click shows
+    // the heading; Enter shows it and goes over to the text with the caret on the heading,
+    // where reading goes on; Tab goes over to the text; Esc closes the window.
     connect(contents_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { goToItem(item); });
     connect(contents_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { goToItem(item); });
-    connect(contents_, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { goToItem(item); });
-    connect(text_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        goToItem(item);
+        text_->setFocus(Qt::OtherFocusReason);
+    });
+    connect(text_, &HelpTextView::anchorClicked, this, &HelpWindow::followLink);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
@@ -170,7 +172,13 @@ void HelpWindow::buildContents() {
         item->setData(0, kBlockPositionRole, block.position());
         open.emplace_back(level, item);
     }
-    contents_->expandAll();
+    // Only headings with headings under them are opened: the tree's expandAll marks every
+    // item open, and a screen reader then calls a plain topic "expanded".
+    for (QTreeWidgetItemIterator it(contents_); *it != nullptr; ++it) {
+        if ((*it)->childCount() > 0) {
+            (*it)->setExpanded(true);
+        }
+    }
 }
 
 void HelpWindow::goToItem(QTreeWidgetItem* item) {
