@@ -1,12 +1,15 @@
 #include "helpviewer/help_window.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -97,8 +100,33 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     auto* closeKey = new QShortcut(QKeySequence::Close, this);
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
 
+    contents_->installEventFilter(this);
+
     setTabOrder(contents_, text_);
     text_->setFocus();
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == contents_ && event->type() == QEvent::FocusIn) {
+        // The tree tells a screen reader its current topic only when the topic changes, so
+        // coming back to the contents would name the tree alone. Once the tree has told that
+        // it has the focus, its current topic is set again so that it tells that one too; the
+        // window is not told, since the text stays where the reader left it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QModelIndex current = contents_->currentIndex();
+                if (!contents_->hasFocus() || !current.isValid()) {
+                    return;
+                }
+                const QSignalBlocker quiet(contents_);
+                QItemSelectionModel* selection = contents_->selectionModel();
+                selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+                selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HelpWindow::open(const QString& requested, const QString& workingDir,
@@ -141,6 +169,13 @@ void HelpWindow::showHelpText(const QString& markdown, const QString& helpFolder
     }
     buildContents();
     contents_->setVisible(contents_->topLevelItemCount() > 0);
+    // The first topic is the current one, unselected, so that a screen reader names it as the
+    // contents take the focus; the text stays at its very top.
+    if (contents_->topLevelItemCount() > 0) {
+        const QSignalBlocker quiet(contents_);
+        contents_->selectionModel()->setCurrentIndex(contents_->model()->index(0, 0),
+                                                     QItemSelectionModel::NoUpdate);
+    }
     text_->moveCursor(QTextCursor::Start);
 }
 

@@ -43,6 +43,9 @@ class HelpWindow : public QWidget {
     // Moves the text to the heading that the item of the table of contents stands for.
     void goToItem(QTreeWidgetItem* item);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void buildContents();
     void followLink(const QUrl& link);
