@@ -124,6 +124,13 @@ void HelpTextView::keyPressEvent(QKeyEvent* event) {
     QTextEdit::keyPressEvent(event);
 }
 
+void HelpTextView::mouseMoveEvent(QMouseEvent* event) {
+    QTextEdit::mouseMoveEvent(event);
+    // A link shows the hand, as in a browser; the rest of the text is text to select.
+    const bool overLink = !anchorAt(event->position().toPoint()).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
 void HelpTextView::mousePressEvent(QMouseEvent* event) {
     pressedAnchor_ =
         event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();

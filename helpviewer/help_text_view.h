@@ -31,6 +31,7 @@ class HelpTextView : public QTextEdit {
     // Tab and Shift+Tab go from link to link, and out of the text after the last one.
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

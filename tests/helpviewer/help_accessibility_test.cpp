@@ -172,5 +172,24 @@ TEST(HelpTextLinks, TabGoesFromLinkToLinkAndEnterFollowsIt) {
     EXPECT_TRUE(window.contents()->hasFocus());
 }
 
+TEST(HelpTextLinks, TheMouseShowsAHandOverALink) {
+    HelpWindow window;
+    window.showHelpText(QStringLiteral("# Top\n\nPlain words, then [a link](#top).\n"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    HelpTextView* text = window.text();
+    const QTextCursor link = text->document()->find(QStringLiteral("a link"));
+    ASSERT_FALSE(link.isNull());
+    QTextCursor inLink(text->document());
+    inLink.setPosition(link.selectionStart() + 2);
+    QTest::mouseMove(text->viewport(), text->cursorRect(inLink).center());
+    EXPECT_EQ(text->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    const QTextCursor plain = text->document()->find(QStringLiteral("Plain"));
+    QTextCursor inPlain(text->document());
+    inPlain.setPosition(plain.selectionStart() + 2);
+    QTest::mouseMove(text->viewport(), text->cursorRect(inPlain).center());
+    EXPECT_EQ(text->viewport()->cursor().shape(), Qt::IBeamCursor);
+}
+
 } // namespace
 } // namespace velstrom::help
