@@ -1,23 +1,27 @@
 #include "helpviewer/help_window.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextBlock>
-#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <vector>
 
 #include "helpviewer/help_file_qt.h"
 #include "helpviewer/help_images.h"
+#include "helpviewer/help_text_view.h"
 
 namespace velstrom::help {
 
@@ -57,15 +61,13 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     contents_ = new QTreeWidget;
     contents_->setObjectName(QStringLiteral("contents"));
     contents_->setHeaderLabel(QStringLiteral("Contents"));
+    contents_->setAccessibleName(QStringLiteral("Contents"));
     contents_->header()->setStretchLastSection(true);
     contents_->setRootIsDecorated(true);
     contents_->setUniformRowHeights(true);
 
-    text_ = new QTextBrowser;
+    text_ = new HelpTextView;
     text_->setObjectName(QStringLiteral("text"));
-    // Links inside the help file lead to its own headings; the viewer opens nothing else.
-    text_->setOpenLinks(false);
-    text_->setOpenExternalLinks(false);
     text_->document()->setDocumentMargin(14);
 
     splitter_ = new QSplitter(Qt::Horizontal);
@@ -80,23 +82,51 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
 
-    // The keyboard reaches every heading: arrows move through the contents, Enter or a click
-    // shows the heading, Tab goes over to the text, Esc closes the window.
+    // The keyboard reaches every heading: arrows move through the contents and a click shows
+    // the heading; Enter shows it and goes over to the text with the caret on the heading,
+    // where reading goes on; Tab goes over to the text; Esc closes the window.
     connect(contents_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { goToItem(item); });
     connect(contents_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { goToItem(item); });
-    connect(contents_, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { goToItem(item); });
-    connect(text_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        goToItem(item);
+        text_->setFocus(Qt::OtherFocusReason);
+    });
+    connect(text_, &HelpTextView::anchorClicked, this, &HelpWindow::followLink);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     auto* closeKey = new QShortcut(QKeySequence::Close, this);
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
 
+    contents_->installEventFilter(this);
+
     setTabOrder(contents_, text_);
     text_->setFocus();
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == contents_ && event->type() == QEvent::FocusIn) {
+        // The tree tells a screen reader its current topic only when the topic changes, so
+        // coming back to the contents would name the tree alone. Once the tree has told that
+        // it has the focus, its current topic is set again so that it tells that one too; the
+        // window is not told, since the text stays where the reader left it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QModelIndex current = contents_->currentIndex();
+                if (!contents_->hasFocus() || !current.isValid()) {
+                    return;
+                }
+                const QSignalBlocker quiet(contents_);
+                QItemSelectionModel* selection = contents_->selectionModel();
+                selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+                selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HelpWindow::open(const QString& requested, const QString& workingDir,
@@ -139,6 +169,13 @@ void HelpWindow::showHelpText(const QString& markdown, const QString& helpFolder
     }
     buildContents();
     contents_->setVisible(contents_->topLevelItemCount() > 0);
+    // The first topic is the current one, unselected, so that a screen reader names it as the
+    // contents take the focus; the text stays at its very top.
+    if (contents_->topLevelItemCount() > 0) {
+        const QSignalBlocker quiet(contents_);
+        contents_->selectionModel()->setCurrentIndex(contents_->model()->index(0, 0),
+                                                     QItemSelectionModel::NoUpdate);
+    }
     text_->moveCursor(QTextCursor::Start);
 }
 
@@ -170,7 +207,13 @@ void HelpWindow::buildContents() {
         item->setData(0, kBlockPositionRole, block.position());
         open.emplace_back(level, item);
     }
-    contents_->expandAll();
+    // Only headings with headings under them are opened: the tree's expandAll marks every
+    // item open, and a screen reader then calls a plain topic "expanded".
+    for (QTreeWidgetItemIterator it(contents_); *it != nullptr; ++it) {
+        if ((*it)->childCount() > 0) {
+            (*it)->setExpanded(true);
+        }
+    }
 }
 
 void HelpWindow::goToItem(QTreeWidgetItem* item) {

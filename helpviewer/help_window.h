@@ -6,12 +6,13 @@
 #include <QWidget>
 
 class QSplitter;
-class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QUrl;
 
 namespace velstrom::help {
+
+class HelpTextView;
 
 inline constexpr const char* kWindowTitle = "Velstrom Help";
 
@@ -37,10 +38,13 @@ class HelpWindow : public QWidget {
     void showNotice(const QString& heading, const QString& paragraph, const QStringList& items);
 
     QTreeWidget* contents() const { return contents_; }
-    QTextBrowser* text() const { return text_; }
+    HelpTextView* text() const { return text_; }
 
     // Moves the text to the heading that the item of the table of contents stands for.
     void goToItem(QTreeWidgetItem* item);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildContents();
@@ -48,7 +52,7 @@ class HelpWindow : public QWidget {
 
     QSplitter* splitter_ = nullptr;
     QTreeWidget* contents_ = nullptr;
-    QTextBrowser* text_ = nullptr;
+    HelpTextView* text_ = nullptr;
 };
 
 } // namespace velstrom::help

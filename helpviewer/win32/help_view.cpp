@@ -8,6 +8,7 @@
 
 #include "helpviewer/help_document.h"
 #include "helpviewer/help_file.h"
+#include "helpviewer/win32/accessible_name.h"
 #include "helpviewer/win32/rich_text_fill.h"
 #include "helpviewer/win32/wide_text.h"
 
@@ -89,8 +90,12 @@ void buildContents(HWND window) {
         state.items.push_back(item);
         open.emplace_back(heading.level, item);
     }
+    // Only headings with headings under them are opened: a plain topic marked open would be
+    // called "expanded" by a screen reader.
     for (const HTREEITEM item : state.items) {
-        TreeView_Expand(state.contents, item, TVE_EXPAND);
+        if (TreeView_GetChild(state.contents, item) != nullptr) {
+            TreeView_Expand(state.contents, item, TVE_EXPAND);
+        }
     }
     state.contentsShown = !state.items.empty();
     layOut(window);
@@ -149,6 +154,12 @@ LRESULT onNotify(HWND window, const NMHDR& header) {
     if (header.hwndFrom == state.contents && header.code == TVN_SELCHANGEDW) {
         const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
         goToContentsItem(window, change.itemNew.hItem);
+    } else if (header.hwndFrom == state.contents && header.code == NM_RETURN) {
+        // Enter on a topic goes over to the text with the caret on its title, where a screen
+        // reader reads on.
+        goToContentsItem(window, TreeView_GetSelection(state.contents));
+        SetFocus(state.text);
+        return TRUE;
     } else if (header.hwndFrom == state.text && header.code == EN_LINK) {
         const auto& link = reinterpret_cast<const ENLINK&>(header);
         if (link.msg == WM_LBUTTONUP) {
@@ -179,6 +190,8 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         SendMessageW(state->contents, WM_SETFONT,
                      reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         SendMessageW(state->text, EM_SETEVENTMASK, 0, ENM_LINK);
+        setAccessibleName(state->text, kTextAccessibleName);
+        setAccessibleName(state->contents, kContentsAccessibleName);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state.release()));
         return 0;
     }

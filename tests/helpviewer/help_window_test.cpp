@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -23,6 +22,7 @@
 
 #include "helpviewer/help_file_qt.h"
 #include "helpviewer/help_images.h"
+#include "helpviewer/help_text_view.h"
 #include "helpviewer/help_window.h"
 
 namespace velstrom::help {
@@ -63,7 +63,7 @@ void clickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
 }
 
 // The first line of text showing at the top of the view.
-QString topLine(QTextBrowser* text) {
+QString topLine(HelpTextView* text) {
     const QTextCursor top = text->cursorForPosition(QPoint(20, 2));
     return top.block().text();
 }
@@ -125,7 +125,7 @@ TEST_F(HelpWindowTest, ArrowKeysInTheContentsMoveFromHeadingToHeading) {
 
 TEST_F(HelpWindowTest, LinkToAHeadingLeadsThere) {
     openFixture();
-    QTextBrowser* text = window.text();
+    HelpTextView* text = window.text();
     const QTextCursor link = text->document()->find(QStringLiteral("the second subpart"));
     ASSERT_FALSE(link.isNull());
     QTextCursor inLink(link);
@@ -145,7 +145,6 @@ TEST_F(HelpWindowTest, LinksLeavingTheHelpFileOpenNothing) {
         SCOPED_TRACE(target);
         Q_EMIT window.text()->anchorClicked(QUrl(QString::fromUtf8(target)));
         EXPECT_EQ(window.text()->toPlainText(), before);
-        EXPECT_EQ(window.text()->source(), QUrl());
     }
 }
 

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
-#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTreeWidget>
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "helpviewer/help_file_qt.h"
+#include "helpviewer/help_text_view.h"
 #include "helpviewer/help_window.h"
 
 namespace velstrom::help {

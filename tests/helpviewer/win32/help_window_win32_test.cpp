@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <richedit.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "helpviewer/help_file.h"
+#include "helpviewer/win32/accessible_name.h"
 #include "helpviewer/win32/help_view.h"
 #include "helpviewer/win32/wide_text.h"
 #include "tests/helpviewer/win32/viewer_input.h"
@@ -91,6 +93,26 @@ std::string topLine(HWND text) {
         shown.pop_back();
     }
     return utf8Of(shown);
+}
+
+// The text of line `line` of the text box, without its paragraph mark.
+std::string lineText(HWND text, LRESULT line) {
+    wchar_t buffer[512] = {};
+    buffer[0] = static_cast<wchar_t>(std::size(buffer) - 1); // EM_GETLINE reads the size here
+    const auto length =
+        SendMessageW(text, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(buffer));
+    std::wstring shown(buffer, static_cast<std::size_t>(length));
+    while (!shown.empty() && (shown.back() == L'\r' || shown.back() == L'\n')) {
+        shown.pop_back();
+    }
+    return utf8Of(shown);
+}
+
+// The line the caret stands in, which a screen reader reads as the caret moves.
+std::string lineAtCaret(HWND text) {
+    CHARRANGE caret{};
+    SendMessageW(text, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    return lineText(text, SendMessageW(text, EM_EXLINEFROMCHAR, 0, caret.cpMax));
 }
 
 // Where a text first appears in the view, in client coordinates of the text box; the point
@@ -291,6 +313,96 @@ INSTANTIATE_TEST_SUITE_P(Keys, HelpWindowWin32CloseKey,
                          [](const ::testing::TestParamInfo<CloseKey>& info) {
                              return std::string(info.param.what);
                          });
+
+// What a screen reader needs: plain topics that claim no open state, Enter on a topic taking
+// the caret to its title in the text, and a caret that the arrows move line by line.
+TEST_F(HelpWindowWin32, PlainTopicsAreNotMarkedOpen) {
+    openFixture();
+    for (const std::string& line : outline(contents())) {
+        const std::string title = line.substr(line.find(':') + 1);
+        SCOPED_TRACE(title);
+        const HTREEITEM item = contentsItem(contents(), title);
+        const bool hasTopicsUnder = TreeView_GetChild(contents(), item) != nullptr;
+        const UINT state = TreeView_GetItemState(contents(), item, TVIS_EXPANDED);
+        EXPECT_EQ((state & TVIS_EXPANDED) != 0, hasTopicsUnder);
+    }
+}
+
+TEST_F(HelpWindowWin32, EnterOnATopicPutsTheCaretOnItsTitle) {
+    openFixture();
+    for (const char* title : {"Second subpart", "Appendix"}) {
+        SCOPED_TRACE(title);
+        clickItem(title);
+        ASSERT_TRUE(topLineBecomes(title));
+        SetFocus(text());
+        SetFocus(contents());
+        pressKey(VK_RETURN);
+        runEvents(window, kWaitMs, [&] { return GetFocus() == text(); });
+        EXPECT_EQ(GetFocus(), text());
+        EXPECT_EQ(lineAtCaret(text()), title);
+    }
+}
+
+TEST_F(HelpWindowWin32, ArrowKeysMoveTheCaretThroughTheText) {
+    openFixture();
+    SetFocus(text());
+    EXPECT_EQ(lineAtCaret(text()), "Guide");
+    pressKey(VK_DOWN);
+    runEvents(window, kWaitMs, [&] { return lineAtCaret(text()) != "Guide"; });
+    EXPECT_EQ(lineAtCaret(text()), "Opening words of the guide.");
+    pressKey(VK_NEXT);
+    runEvents(window, kWaitMs,
+              [&] { return lineAtCaret(text()) != "Opening words of the guide."; });
+    EXPECT_NE(lineAtCaret(text()), "Opening words of the guide.");
+}
+
+// The name a screen reader gives the control, through Active Accessibility.
+std::wstring accessibleName(HWND control) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                          IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible))) ||
+        accessible == nullptr) {
+        return {};
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring found;
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) {
+        found = name;
+        SysFreeString(name);
+    }
+    accessible->Release();
+    return found;
+}
+
+// Where the annotation service works (Windows): Wine makes one whose every call fails, and its
+// proxy names a rich edit by its whole text, which no annotation can change there.
+TEST_F(HelpWindowWin32, PanesAreNamedForAScreenReader) {
+    IAccPropServices* service = nullptr;
+    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool made =
+        SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IAccPropServices, reinterpret_cast<void**>(&service)));
+    const bool annotates =
+        made &&
+        SUCCEEDED(service->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                          PROPID_ACC_HELP, L"probe")) &&
+        SUCCEEDED(service->ClearHwndProps(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                          &PROPID_ACC_HELP, 1));
+    if (service != nullptr) {
+        service->Release();
+    }
+    if (!annotates) {
+        GTEST_SKIP() << "this system's annotation service does not annotate (Wine)";
+    }
+    openFixture();
+    EXPECT_EQ(accessibleName(text()), kTextAccessibleName);
+    EXPECT_EQ(accessibleName(contents()), kContentsAccessibleName);
+}
 
 TEST_F(HelpWindowWin32, OtherKeysLeaveItOpen) {
     showHelpText(window, "# Top\n\nText.\n");
