@@ -207,6 +207,23 @@ void memchrScan(benchmark::State& state) {
     setSizeCounters(state, state.range(0));
 }
 
+// The same memchr shared among the worker threads in equal runs: what the memory gives the Find
+// on this many threads, its peer at 1 M records.
+void memchrScanThreads(benchmark::State& state) {
+    const MaterialTable& table = loadedTable(state.range(0));
+    const auto size = static_cast<std::size_t>(table.count) * velstrom::kRecordSize;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(table.slots.data());
+    const int parts = velstrom::workerThreads();
+    for (auto _ : state) {
+        velstrom::runParts(parts, [&](int k) {
+            const std::size_t from = velstrom::partStart(size, parts, k);
+            const std::size_t to = velstrom::partStart(size, parts, k + 1);
+            benchmark::DoNotOptimize(std::memchr(bytes + from, 0, to - from));
+        });
+    }
+    setSizeCounters(state, state.range(0));
+}
+
 int runQuietly(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
@@ -565,14 +582,18 @@ void printTable(const MedianCollector& medians) {
         row("Load (loadTable)", n, ours, "the one-thread path", at("load/loadTable/oneThread", n),
             large(n) ? "" : "<= 1.0x");
     }
+    const int threads = velstrom::workerThreads();
     for (long n : kSizes) {
         const auto ours = at("find/missing/findNextMatch", n);
         row("Find, no match", n, ours, "rg -F -i -c", at("find/missing/rg", n), "<= 1.0x");
         row("Find, no match", n, ours, "LC_ALL=C grep -F -i -c", at("find/missing/grep", n), "");
         row("Find, no match", n, ours, "memchr, one thread", at("find/memchr", n),
-            n == kSizes.front() ? goalForCores("<= 1.2x", 2)
-            : large(n)          ? goalForCores("<= 0.5x", 3)
-                                : "");
+            n == kSizes.front()        ? goalForCores("<= 1.2x", 2)
+            : large(n) && threads == 2 ? "<= 0.8x"
+            : large(n)                 ? goalForCores("<= 0.5x", 3)
+                                       : "");
+        row("Find, no match", n, ours, ("memchr, " + std::to_string(threads) + " threads").c_str(),
+            at("find/memchr/threads", n), large(n) && threads > 2 ? "<= 1.5x" : "");
         row("Find, no match", n, ours, "the one-thread path",
             at("find/missing/findNextMatch/oneThread", n), large(n) ? "" : "<= 1.0x");
     }
@@ -645,6 +666,7 @@ int main(int argc, char** argv) {
     add("find/missing/findNextMatch/oneThread", onOneThread<findMissing>);
     add("find/nearEnd/findNextMatch", findNearEnd);
     add("find/memchr", memchrScan);
+    add("find/memchr/threads", memchrScanThreads);
     const std::vector<std::string> rg = {"rg", "-F", "-i", "-c"};
     const std::vector<std::string> grep = {"env", "LC_ALL=C", "grep", "-F", "-i", "-c"};
     add("find/missing/rg", [rg](benchmark::State& s) { externalSearch(s, rg, false); });

@@ -8,12 +8,15 @@ namespace velstrom {
 
 namespace {
 
-// Each thread scans its run in steps of this many records and looks, between steps, whether an
-// earlier run has found a match already; a step takes some tens of microseconds.
-constexpr std::size_t kRecordsPerStep = 256;
+// The threads take the range in steps from one shared counter rather than a run each: the
+// processors of a shared machine run at uneven speeds, and equal runs would leave the Find
+// waiting for the slowest. A step of 256 records takes some tens of microseconds; small ranges
+// (the tests') are cut finer, so that every thread still gets steps of its own.
+constexpr std::size_t kMostRecordsPerStep = 256;
+constexpr std::size_t kStepsPerThread = 8;
 
-void lowerTo(std::atomic<int>& value, int candidate) {
-    int seen = value.load(std::memory_order_relaxed);
+void lowerTo(std::atomic<std::size_t>& value, std::size_t candidate) {
+    std::size_t seen = value.load(std::memory_order_relaxed);
     while (candidate < seen &&
            !value.compare_exchange_weak(seen, candidate, std::memory_order_relaxed)) {
     }
@@ -33,31 +36,27 @@ std::size_t firstMatchingRecordInParts(const MaterialRecord* records, std::size_
     if (parts == 1) {
         return firstMatchingRecord(records, first, last, upperKey, kind);
     }
-    std::vector<std::size_t> found(static_cast<std::size_t>(parts), last);
-    std::atomic<int> firstPartWithMatch{parts};
-    runParts(parts, [&](int k) {
-        const std::size_t end = first + partStart(total, parts, k + 1);
-        for (std::size_t from = first + partStart(total, parts, k); from < end;
-             from += kRecordsPerStep) {
-            if (firstPartWithMatch.load(std::memory_order_relaxed) < k) {
+    const std::size_t step = std::clamp<std::size_t>(
+        total / (static_cast<std::size_t>(parts) * kStepsPerThread), 1, kMostRecordsPerStep);
+    std::atomic<std::size_t> nextStep{first};
+    std::atomic<std::size_t> firstMatch{last};
+    runParts(parts, [&](int) {
+        for (;;) {
+            const std::size_t from = nextStep.fetch_add(step, std::memory_order_relaxed);
+            // Steps are taken in order, so every step before the first match found so far has
+            // been taken already, and is scanned to its end or to a match of its own.
+            if (from >= last || from >= firstMatch.load(std::memory_order_relaxed)) {
                 return;
             }
-            const std::size_t to = std::min(from + kRecordsPerStep, end);
+            const std::size_t to = std::min(from + step, last);
             const std::size_t match = firstMatchingRecord(records, from, to, upperKey, kind);
             if (match != to) {
-                found[static_cast<std::size_t>(k)] = match;
-                lowerTo(firstPartWithMatch, k);
+                lowerTo(firstMatch, match);
                 return;
             }
         }
     });
-    // Every run before the first one with a match was scanned to its end.
-    for (std::size_t match : found) {
-        if (match != last) {
-            return match;
-        }
-    }
-    return last;
+    return firstMatch.load(std::memory_order_relaxed);
 }
 
 std::size_t firstMatchingRecordShared(const MaterialRecord* records, std::size_t first,

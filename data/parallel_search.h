@@ -1,7 +1,7 @@
 #pragma once
-// The search of a large table shared among worker threads, each scanning its own run of whole
-// records. The answer is the one the one-thread scan gives: the first matching record of the
-// range, whichever thread finds it first.
+// The search of a large table shared among worker threads, which take it in steps of whole
+// records from one counter. The answer is the one the one-thread scan gives: the first matching
+// record of the range, whichever thread finds it first.
 
 #include <cstddef>
 #include <string_view>
@@ -17,8 +17,8 @@ namespace velstrom {
 // (docs/benchmarks.md, 2026-12-25).
 inline constexpr SplitRule kSearchSplit = {4u << 20, 3u << 19};
 
-// As firstMatchingRecord, split into `parts` runs of records (at most one per record), each
-// scanned by a thread of its own. A thread stops as soon as an earlier run holds a match. The
+// As firstMatchingRecord, on `parts` threads (at most one per record) that take the range in
+// steps; a thread stops once no step it could still take comes before a match found. The
 // program calls it through firstMatchingRecordShared; tests call it with numbers of parts of
 // their own.
 std::size_t firstMatchingRecordInParts(const MaterialRecord* records, std::size_t first,

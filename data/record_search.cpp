@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The vector scans need SSE2 at compile time (x86-64 always has it; the 32-bit Windows build
-// asks for it); AVX2 is chosen at run time.
+// asks for it); AVX2 and AVX-512 are chosen at run time.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define VELSTROM_SEARCH_X86 1
@@ -28,23 +28,76 @@ constexpr bool isUpperLetter(unsigned char c) {
 // (data | mask) == target: for a letter the mask 0x20 lets both cases through, for any other
 // byte the mask is 0 and only the byte itself matches ('@' and '`' differ by 0x20 too, so the
 // mask must not be applied to them).
+//
+// The vector scans test the key's rarest byte, the probe, at every position, one load per
+// vector, and check the whole key only where it fits. When even the rarest byte is common (a
+// key of frequent letters: one 'b' in some 70 bytes of text) that leaves a candidate in nearly
+// every vector, and its check costs more than a second load: then the next rarest byte, the
+// partner, is tested beside it. The scalar scan tests the first and the last byte.
+struct ByteTest {
+    std::size_t offset = 0;
+    unsigned char mask = 0, target = 0;
+};
+
 struct Needle {
     const unsigned char* key = nullptr;
     std::size_t length = 0;
-    unsigned char firstMask = 0, firstTarget = 0;
-    unsigned char lastMask = 0, lastTarget = 0;
+    ByteTest first, last;
+    ByteTest probe;
+    bool withPartner = false;
+    ByteTest partner;
 };
+
+ByteTest testFor(const unsigned char* key, std::size_t offset) {
+    const unsigned char mask = isUpperLetter(key[offset]) ? 0x20 : 0;
+    return {offset, mask, static_cast<unsigned char>(key[offset] | mask)};
+}
+
+// Roughly how often a byte turns up in a table: the padding and blank slots most, then the
+// letters (both cases) by their frequency in English text, the digits and the punctuation of
+// numbers, then the rest.
+int commonness(unsigned char upper) {
+    constexpr std::string_view kLettersByFrequency = "ZQJXKVBYWGPFMUCDLHRSNIOATE";
+    if (upper == ' ' || upper == 0) {
+        return 1000;
+    }
+    if (isUpperLetter(upper)) {
+        return 100 + 10 * static_cast<int>(kLettersByFrequency.find(static_cast<char>(upper)));
+    }
+    if ((upper >= '0' && upper <= '9') || upper == '.' || upper == ',' || upper == '-') {
+        return 200;
+    }
+    return upper < 0x80 ? 50 : 20;
+}
+
+// Z, Q, J and X, and the bytes that are not letters, digits or padding, are rare enough to
+// probe alone (measured on a generated table of 1 M records: a probe of Z ran at memchr's
+// speed, one of B at half of it).
+constexpr int kRareEnoughAlone = 130;
 
 Needle makeNeedle(std::string_view upperKey) {
     Needle needle;
     needle.key = reinterpret_cast<const unsigned char*>(upperKey.data());
     needle.length = upperKey.size();
-    const unsigned char first = needle.key[0];
-    const unsigned char last = needle.key[needle.length - 1];
-    needle.firstMask = isUpperLetter(first) ? 0x20 : 0;
-    needle.firstTarget = static_cast<unsigned char>(first | needle.firstMask);
-    needle.lastMask = isUpperLetter(last) ? 0x20 : 0;
-    needle.lastTarget = static_cast<unsigned char>(last | needle.lastMask);
+    needle.first = testFor(needle.key, 0);
+    needle.last = testFor(needle.key, needle.length - 1);
+    std::size_t rarest = 0;
+    for (std::size_t i = 1; i < needle.length; ++i) {
+        if (commonness(needle.key[i]) < commonness(needle.key[rarest])) {
+            rarest = i;
+        }
+    }
+    needle.probe = testFor(needle.key, rarest);
+    if (needle.length > 1 && commonness(needle.key[rarest]) > kRareEnoughAlone) {
+        std::size_t next = rarest == 0 ? 1 : 0;
+        for (std::size_t i = 0; i < needle.length; ++i) {
+            if (i != rarest && commonness(needle.key[i]) < commonness(needle.key[next])) {
+                next = i;
+            }
+        }
+        needle.withPartner = true;
+        needle.partner = testFor(needle.key, next);
+    }
     return needle;
 }
 
@@ -82,8 +135,8 @@ bool isMatchAt(const unsigned char* data, std::size_t position, const Needle& ne
 }
 
 bool endsMatch(const unsigned char* data, std::size_t position, const Needle& needle) {
-    return (data[position] | needle.firstMask) == needle.firstTarget &&
-           (data[position + needle.length - 1] | needle.lastMask) == needle.lastTarget;
+    return (data[position] | needle.first.mask) == needle.first.target &&
+           (data[position + needle.last.offset] | needle.last.mask) == needle.last.target;
 }
 
 // The scalar scan: from `position` up to the last place the key fits in `size` bytes.
@@ -91,6 +144,25 @@ std::size_t scanScalar(const unsigned char* data, std::size_t size, std::size_t 
                        const Needle& needle) {
     const std::size_t lastStart = size - needle.length;
     for (; position <= lastStart; ++position) {
+        if (endsMatch(data, position, needle) && isMatchAt(data, position, needle)) {
+            return position;
+        }
+    }
+    return kNoMatch;
+}
+
+// The first position from which the probe's loads of `width` bytes fall on whole cache lines
+// (a load across two lines costs two), at most the number of positions.
+std::size_t alignedStart(const unsigned char* data, std::size_t positions, const Needle& needle,
+                         std::size_t width) {
+    const auto address = reinterpret_cast<std::uintptr_t>(data + needle.probe.offset);
+    return std::min(positions, static_cast<std::size_t>((width - address % width) % width));
+}
+
+// As scanScalar, over the positions [position, end) only.
+std::size_t scanScalarUntil(const unsigned char* data, std::size_t position, std::size_t end,
+                            const Needle& needle) {
+    for (; position < end; ++position) {
         if (endsMatch(data, position, needle) && isMatchAt(data, position, needle)) {
             return position;
         }
@@ -114,44 +186,104 @@ std::size_t checkCandidates(const unsigned char* data, std::size_t base, Bits bi
     return kNoMatch;
 }
 
-// The positions at..at+31 whose first and last byte fit the key, as a byte mask.
-__attribute__((target("avx2"))) inline __m256i
-avx2Candidates(const unsigned char* at, std::size_t tail, const __m256i (&ends)[4]) {
-    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + tail));
-    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(first, ends[0]), ends[1]),
-                            _mm256_cmpeq_epi8(_mm256_or_si256(last, ends[2]), ends[3]));
+// Each vector scan tests 128 (SSE2: 64) positions a round, so that the common case, no
+// candidate at all, costs one branch per round; the positions left over at the end go to the
+// scalar scan. The tests of a candidate at position p read p + offset, which stays inside the
+// data for every p that the key fits after. A lambda inside a scan would not inherit its
+// target: the tests are functions of their own.
+
+__attribute__((target("avx512f,avx512bw"))) inline std::uint64_t avx512Test(const unsigned char* at,
+                                                                            const ByteTest& test) {
+    const __m512i bytes = _mm512_loadu_si512(at + test.offset);
+    return _mm512_cmpeq_epi8_mask(
+        _mm512_or_si512(bytes, _mm512_set1_epi8(static_cast<char>(test.mask))),
+        _mm512_set1_epi8(static_cast<char>(test.target)));
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline std::uint64_t
+avx512Candidates(const unsigned char* at, const Needle& needle) {
+    const std::uint64_t probe = avx512Test(at, needle.probe);
+    return needle.withPartner ? probe & avx512Test(at, needle.partner) : probe;
+}
+
+__attribute__((target("avx512f,avx512bw"))) std::size_t
+scanAvx512(const unsigned char* data, std::size_t size, const Needle& needle) {
+    const std::size_t positions = size - (needle.length - 1);
+    std::size_t position = alignedStart(data, positions, needle, 64);
+    if (const std::size_t found = scanScalarUntil(data, 0, position, needle); found != kNoMatch) {
+        return found;
+    }
+    for (; position + 128 <= positions; position += 128) {
+        const std::uint64_t low = avx512Candidates(data + position, needle);
+        const std::uint64_t high = avx512Candidates(data + position + 64, needle);
+        if ((low | high) == 0) {
+            continue;
+        }
+        std::size_t found = checkCandidates(data, position, low, needle);
+        if (found == kNoMatch) {
+            found = checkCandidates(data, position + 64, high, needle);
+        }
+        if (found != kNoMatch) {
+            return found;
+        }
+    }
+    for (; position + 64 <= positions; position += 64) {
+        const std::size_t found =
+            checkCandidates(data, position, avx512Candidates(data + position, needle), needle);
+        if (found != kNoMatch) {
+            return found;
+        }
+    }
+    return scanScalar(data, size, position, needle);
+}
+
+__attribute__((target("avx2"))) inline __m256i avx2Test(const unsigned char* at,
+                                                        const ByteTest& test) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + test.offset));
+    return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, _mm256_set1_epi8(static_cast<char>(test.mask))),
+                             _mm256_set1_epi8(static_cast<char>(test.target)));
+}
+
+__attribute__((target("avx2"))) inline __m256i avx2Candidates(const unsigned char* at,
+                                                              const Needle& needle) {
+    const __m256i probe = avx2Test(at, needle.probe);
+    return needle.withPartner ? _mm256_and_si256(probe, avx2Test(at, needle.partner)) : probe;
+}
+
+__attribute__((target("avx2"))) inline std::uint64_t avx2Bits(const __m256i& low,
+                                                              const __m256i& high) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high)))
+            << 32);
 }
 
 __attribute__((target("avx2"))) std::size_t scanAvx2(const unsigned char* data, std::size_t size,
                                                      const Needle& needle) {
-    const std::size_t tail = needle.length - 1;
-    const std::size_t positions = size - tail; // candidate starts 0 .. positions - 1
-    const __m256i ends[4] = {_mm256_set1_epi8(static_cast<char>(needle.firstMask)),
-                             _mm256_set1_epi8(static_cast<char>(needle.firstTarget)),
-                             _mm256_set1_epi8(static_cast<char>(needle.lastMask)),
-                             _mm256_set1_epi8(static_cast<char>(needle.lastTarget))};
-    std::size_t position = 0;
-    // Two vectors per round, so that the common case (no candidate at all) costs one branch
-    // per 64 bytes.
-    for (; position + 64 <= positions; position += 64) {
-        const __m256i low = avx2Candidates(data + position, tail, ends);
-        const __m256i high = avx2Candidates(data + position + 32, tail, ends);
-        if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_set1_epi8(-1))) {
+    const std::size_t positions = size - (needle.length - 1);
+    std::size_t position = alignedStart(data, positions, needle, 32);
+    if (const std::size_t found = scanScalarUntil(data, 0, position, needle); found != kNoMatch) {
+        return found;
+    }
+    for (; position + 128 <= positions; position += 128) {
+        const __m256i a = avx2Candidates(data + position, needle);
+        const __m256i b = avx2Candidates(data + position + 32, needle);
+        const __m256i c = avx2Candidates(data + position + 64, needle);
+        const __m256i d = avx2Candidates(data + position + 96, needle);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        if (_mm256_testz_si256(any, any)) {
             continue;
         }
-        const std::uint64_t bits =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high)))
-             << 32);
-        const std::size_t found = checkCandidates(data, position, bits, needle);
+        std::size_t found = checkCandidates(data, position, avx2Bits(a, b), needle);
+        if (found == kNoMatch) {
+            found = checkCandidates(data, position + 64, avx2Bits(c, d), needle);
+        }
         if (found != kNoMatch) {
             return found;
         }
     }
     for (; position + 32 <= positions; position += 32) {
         const auto bits = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(avx2Candidates(data + position, tail, ends)));
+            _mm256_movemask_epi8(avx2Candidates(data + position, needle)));
         const std::size_t found = checkCandidates(data, position, bits, needle);
         if (found != kNoMatch) {
             return found;
@@ -160,23 +292,43 @@ __attribute__((target("avx2"))) std::size_t scanAvx2(const unsigned char* data, 
     return scanScalar(data, size, position, needle);
 }
 
+__m128i sse2Test(const unsigned char* at, const ByteTest& test) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + test.offset));
+    return _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(static_cast<char>(test.mask))),
+                          _mm_set1_epi8(static_cast<char>(test.target)));
+}
+
+__m128i sse2Candidates(const unsigned char* at, const Needle& needle) {
+    const __m128i probe = sse2Test(at, needle.probe);
+    return needle.withPartner ? _mm_and_si128(probe, sse2Test(at, needle.partner)) : probe;
+}
+
+std::uint64_t sse2Bits(const __m128i& vector, int shift) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(vector)))
+           << shift;
+}
+
 std::size_t scanSse2(const unsigned char* data, std::size_t size, const Needle& needle) {
-    const std::size_t tail = needle.length - 1;
-    const std::size_t positions = size - tail;
-    const __m128i firstMask = _mm_set1_epi8(static_cast<char>(needle.firstMask));
-    const __m128i firstTarget = _mm_set1_epi8(static_cast<char>(needle.firstTarget));
-    const __m128i lastMask = _mm_set1_epi8(static_cast<char>(needle.lastMask));
-    const __m128i lastTarget = _mm_set1_epi8(static_cast<char>(needle.lastTarget));
+    const std::size_t positions = size - (needle.length - 1);
     std::size_t position = 0;
-    for (; position + 16 <= positions; position += 16) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + position));
-        const __m128i last =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + position + tail));
-        const __m128i both =
-            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, firstMask), firstTarget),
-                          _mm_cmpeq_epi8(_mm_or_si128(last, lastMask), lastTarget));
-        const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(both));
+    for (; position + 64 <= positions; position += 64) {
+        const __m128i a = sse2Candidates(data + position, needle);
+        const __m128i b = sse2Candidates(data + position + 16, needle);
+        const __m128i c = sse2Candidates(data + position + 32, needle);
+        const __m128i d = sse2Candidates(data + position + 48, needle);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) {
+            continue;
+        }
+        const std::uint64_t bits =
+            sse2Bits(a, 0) | sse2Bits(b, 16) | sse2Bits(c, 32) | sse2Bits(d, 48);
         const std::size_t found = checkCandidates(data, position, bits, needle);
+        if (found != kNoMatch) {
+            return found;
+        }
+    }
+    for (; position + 16 <= positions; position += 16) {
+        const std::size_t found = checkCandidates(
+            data, position, sse2Bits(sse2Candidates(data + position, needle), 0), needle);
         if (found != kNoMatch) {
             return found;
         }
@@ -189,6 +341,12 @@ bool cpuHasAvx2() {
     return hasAvx2;
 }
 
+bool cpuHasAvx512() {
+    static const bool hasAvx512 =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return hasAvx512;
+}
+
 #endif
 
 ScanKind resolve(ScanKind kind) {
@@ -196,7 +354,7 @@ ScanKind resolve(ScanKind kind) {
         return kind;
     }
 #if defined(VELSTROM_SEARCH_X86)
-    return cpuHasAvx2() ? ScanKind::avx2 : ScanKind::sse2;
+    return cpuHasAvx512() ? ScanKind::avx512 : cpuHasAvx2() ? ScanKind::avx2 : ScanKind::sse2;
 #else
     return ScanKind::portable;
 #endif
@@ -210,6 +368,11 @@ std::size_t scan(const unsigned char* data, std::size_t size, const Needle& need
     }
     switch (resolve(kind)) {
 #if defined(VELSTROM_SEARCH_X86)
+    case ScanKind::avx512:
+        if (cpuHasAvx512()) {
+            return scanAvx512(data, size, needle);
+        }
+        break;
     case ScanKind::avx2:
         if (cpuHasAvx2()) {
             return scanAvx2(data, size, needle);
@@ -244,6 +407,8 @@ bool scanKindAvailable(ScanKind kind) {
         return true;
     case ScanKind::avx2:
         return cpuHasAvx2();
+    case ScanKind::avx512:
+        return cpuHasAvx512();
 #endif
     default:
         return false;

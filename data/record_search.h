@@ -20,7 +20,7 @@ std::string upperCaseKey(std::string_view text);
 
 // The ways the scan can run: `best` picks the fastest this processor has. The others exist so
 // that tests and benchmarks can reach each of them on any machine that has it.
-enum class ScanKind { best, portable, sse2, avx2 };
+enum class ScanKind { best, portable, sse2, avx2, avx512 };
 bool scanKindAvailable(ScanKind kind);
 
 // The 0-based position, in [first, last), of the first of records[first..last) whose text

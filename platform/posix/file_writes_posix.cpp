@@ -17,8 +17,8 @@ namespace velstrom::posix {
 namespace {
 
 // writev takes at most IOV_MAX pieces and may write fewer bytes than asked; both are handled.
-// A write takes at most kLargestWrite bytes, so that a watch of the progress hears of it while
-// a large file is written, at a cost of one call per 8 MB.
+// The bytes go out in runs of kLargestWrite, each told to the watch of the progress and sent on
+// to the disk as it is complete, so that the watch hears of a large file as it is written.
 constexpr std::size_t kLargestWrite = 8u << 20;
 
 // The disk starts on each run of bytes as soon as it is written, while the next ones are copied,
@@ -51,17 +51,22 @@ void startWriteBack(int fd, off_t offset, std::size_t size) {
 
 bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error) {
     off_t offset = 0;
+    off_t runStart = 0; // where the bytes not yet handed to startWriteBack begin
     std::vector<iovec> batch;
     std::size_t next = 0;
     std::size_t doneInFirst = 0; // bytes of pieces[next] already written
     while (next < pieces.size()) {
+        // One call takes at most IOV_MAX pieces; the records of a sorted table are 1664-byte
+        // pieces, 1.7 MB a call, so a run of kLargestWrite takes several calls, and the run is
+        // told and sent to the disk whole.
         batch.clear();
+        const std::size_t room = kLargestWrite - static_cast<std::size_t>(offset - runStart);
         std::size_t asked = 0;
-        for (std::size_t k = next;
-             k < pieces.size() && batch.size() < IOV_MAX && asked < kLargestWrite; ++k) {
+        for (std::size_t k = next; k < pieces.size() && batch.size() < IOV_MAX && asked < room;
+             ++k) {
             const std::size_t skip = (k == next) ? doneInFirst : 0;
             if (pieces[k].size > skip) {
-                const std::size_t size = std::min(pieces[k].size - skip, kLargestWrite - asked);
+                const std::size_t size = std::min(pieces[k].size - skip, room - asked);
                 batch.push_back(
                     {const_cast<char*>(static_cast<const char*>(pieces[k].data)) + skip, size});
                 asked += size;
@@ -82,8 +87,6 @@ bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error) {
             fail(error, EIO);
             return false;
         }
-        noteBytesWritten(static_cast<std::uint64_t>(written));
-        startWriteBack(fd, offset, static_cast<std::size_t>(written));
         offset += static_cast<off_t>(written);
         auto left = static_cast<std::size_t>(written);
         while (next < pieces.size()) {
@@ -95,6 +98,13 @@ bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error) {
             left -= remaining;
             ++next;
             doneInFirst = 0;
+        }
+        const bool runComplete = static_cast<std::size_t>(offset - runStart) >= kLargestWrite;
+        if (runComplete || next == pieces.size()) {
+            const auto runSize = static_cast<std::size_t>(offset - runStart);
+            noteBytesWritten(static_cast<std::uint64_t>(runSize));
+            startWriteBack(fd, runStart, runSize);
+            runStart = offset;
         }
     }
     return true;

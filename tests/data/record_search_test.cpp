@@ -43,7 +43,8 @@ int plainFindNext(const std::vector<MaterialRecord>& records, std::string_view u
 
 std::vector<ScanKind> availableKinds() {
     std::vector<ScanKind> kinds;
-    for (ScanKind kind : {ScanKind::best, ScanKind::portable, ScanKind::sse2, ScanKind::avx2}) {
+    for (ScanKind kind :
+         {ScanKind::best, ScanKind::portable, ScanKind::sse2, ScanKind::avx2, ScanKind::avx512}) {
         if (scanKindAvailable(kind)) {
             kinds.push_back(kind);
         }
@@ -61,6 +62,8 @@ const char* kindName(ScanKind kind) {
         return "sse2";
     case ScanKind::avx2:
         return "avx2";
+    case ScanKind::avx512:
+        return "avx512";
     }
     return "?";
 }
