@@ -207,7 +207,8 @@ function chartDefinition(axes, points, pinned, merit, level) {
   layers.push({
     name: 'pinned',
     data: { values: pinned },
-    mark: { type: 'point', shape: 'diamond', size: 220, filled: false, strokeWidth: 2.5, color: '#000', clip: true },
+    // An empty mark that a screen reader is told of would have nothing to say.
+    mark: { type: 'point', shape: 'diamond', size: 220, filled: false, strokeWidth: 2.5, color: '#000', clip: true, aria: pinned.length > 0 },
     encoding: { x, y, tooltip: [{ field: 'name', type: 'nominal', title: 'Compared' }] },
   });
   // The names last, each kept clear of the points and of the names placed before it (the

@@ -43,8 +43,9 @@ function createTable(materials, actions) {
     } else {
       order = collator.compare(a.fields[column.field], b.fields[column.field]);
     }
-    if (order === 0) order = a.index - b.index;
-    return descending ? -order : order;
+    // Equals keep the data's order, whichever the direction.
+    if (descending) order = -order;
+    return order || a.index - b.index;
   }
 
   function buildHead() {
