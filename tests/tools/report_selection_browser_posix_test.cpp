@@ -133,8 +133,8 @@ TEST_F(ReportInBrowser, CostPerVolumeRanksTheCheapestStrongTieWithItsUnits) {
          // Textbook units: density in Mg/m3, the index 1000 times larger, the order the same.
          "(async () => { const before = " + firstValue + "; const names = " + kRankedNames +
              "; document.getElementById('textbook-units').click(); await until(() => " +
-             firstValue + " !== before); return [Math.round(" + firstValue +
-             " / before), JSON.stringify(names) === JSON.stringify(" + kRankedNames +
+             firstValue + " !== before); return [Math.abs(" + firstValue +
+             " / before / 1000 - 1) < 0.001, JSON.stringify(names) === JSON.stringify(" + kRankedNames +
              "), document.getElementById('ranking-unit').textContent.split(';')[0]]; })()",
          // An exponent of one's own on the axes chosen.
          atAddress("#x=costPerVolume&y=youngsModulus&index=0.4",
@@ -150,7 +150,7 @@ TEST_F(ReportInBrowser, CostPerVolumeRanksTheCheapestStrongTieWithItsUnits) {
     EXPECT_EQ(answers[1], "\"#x=costPerVolume&y=yieldStrength&scale=log&index=1\"");
     EXPECT_EQ(answers[2],
               R"x([true,"11","Ranking by σy/(Cρ)","σy/(Cρ) in MPa·m³/kg, highest first"])x");
-    EXPECT_EQ(answers[3], R"x([1000,true,"σy/(Cρ) in MPa/(Mg/m³), highest first"])x");
+    EXPECT_EQ(answers[3], R"x([true,true,"σy/(Cρ) in MPa/(Mg/m³), highest first"])x");
     EXPECT_EQ(answers[4], R"x([true,"own","0.4"])x");
     EXPECT_EQ(answers[5], "\"#x=specificModulus&y=youngsModulus&scale=log&index=0.4\"");
     EXPECT_EQ(answers[6], kNoProblems);
@@ -180,7 +180,8 @@ TEST_F(ReportInBrowser, FamiliesAreColouredEnvelopedAndFilteredByTheirLegend) {
     const std::vector<std::string> answers = askBrowser(
         page.string() + "#family=metals&family=composites",
         {kRowNames + ".length", pressed,
-         "document.querySelectorAll('#chart .envelopes_marks path').length",
+         "[...new Set([...document.querySelectorAll('#chart .envelopes_marks path')].map(p => "
+         "p.getAttribute('stroke')))].sort()",
          "[...new Set([...document.querySelectorAll('#chart .points_marks path')].map(p => "
          "p.getAttribute('fill')))].sort()",
          "[...document.querySelectorAll('#materials tbody td.family')].every(c => "
@@ -203,7 +204,7 @@ TEST_F(ReportInBrowser, FamiliesAreColouredEnvelopedAndFilteredByTheirLegend) {
     EXPECT_GT(metals, 20u);
     EXPECT_EQ(answers[0], std::to_string(metals + composites));
     EXPECT_EQ(answers[1], R"x(["metals","composites"])x");
-    EXPECT_EQ(answers[2], "2");
+    EXPECT_EQ(answers[2], R"x(["#1f5fa8","#7b4fb0"])x");
     EXPECT_EQ(answers[3], R"x(["#1f5fa8","#7b4fb0"])x");
     EXPECT_EQ(answers[4], "true");
     EXPECT_EQ(answers[5], "[\"#x=density&y=youngsModulus&scale=log&index=1&family=metals&family="
@@ -362,7 +363,7 @@ TEST_F(ReportInBrowser, AnAxisWritesItsNumbersAlikeAndALinearOneStartsAtZero) {
     // them.
     const std::string densityTicks =
         "[...document.querySelectorAll('#chart .role-axis')].find(a => "
-        "a.getAttribute('aria-label').includes('Density')).querySelectorAll('.role-axis-label "
+        "(a.getAttribute('aria-label') || '').includes('Density')).querySelectorAll('.role-axis-label "
         "text').length > 1";
     const std::vector<std::string> answers =
         askBrowser(page.string() + "#x=density&y=electricalConductivity",

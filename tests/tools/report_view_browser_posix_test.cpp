@@ -315,15 +315,19 @@ TEST_F(ReportInBrowser, FamiliesAreFilledBubblesAndNoNameCoversAnotherOrAPoint) 
     const ToolRun imported = runTool({"import", "few.csv", "FEW.DAT"});
     ASSERT_EQ(imported.status, 0) << imported.err;
     const fs::path page = reportOf(folder / "FEW.DAT");
-    // Each bubble: [its fill, its size in pixels, whether it holds its family's points].
+    // Each bubble: [filled in its family's colour, translucent, smaller than 60 pixels].
     const std::string bubbles =
-        "[...document.querySelectorAll('#chart .envelopes_marks path')].map(p => { const b = "
-        "p.getBoundingClientRect(); const inside = [...document.querySelectorAll('#chart "
-        ".points_marks path')].filter(q => q.getAttribute('fill') === p.getAttribute('stroke'))"
-        ".every(q => { const c = q.getBoundingClientRect(); const x = c.x + c.width / 2, y = c.y "
-        "+ c.height / 2; return x > b.left && x < b.right && y > b.top && y < b.bottom; }); "
-        "return [p.getAttribute('fill') === p.getAttribute('stroke'), "
-        "Number(p.getAttribute('fill-opacity')) < 0.5, Math.round(b.width) < 60, inside]; })";
+        "[...document.querySelectorAll('#chart .envelopes_marks path')].map(p => [p.getAttribute("
+        "'stroke'), p.getAttribute('fill') === p.getAttribute('stroke'), "
+        "Number(p.getAttribute('fill-opacity')) < 0.5, p.getBoundingClientRect().width < 60])";
+    // Every point inside a bubble of its own family's colour.
+    const std::string enclosed =
+        "[...document.querySelectorAll('#chart .points_marks path')].every(q => { const c = "
+        "q.getBoundingClientRect(); const x = c.x + c.width / 2, y = c.y + c.height / 2; return "
+        "[...document.querySelectorAll('#chart .envelopes_marks path')].some(p => "
+        "p.getAttribute('stroke') === q.getAttribute('fill') && p.isPointInFill(new "
+        "DOMPoint(x - p.getBoundingClientRect().x + p.getBBox().x, y - "
+        "p.getBoundingClientRect().y + p.getBBox().y))); })";
     // Every name shown (materials', compared ones', families'): none over another, none over a
     // point's middle.
     const std::string covering =
@@ -340,7 +344,7 @@ TEST_F(ReportInBrowser, FamiliesAreFilledBubblesAndNoNameCoversAnotherOrAPoint) 
         "})()";
     const std::vector<std::string> answers = askBrowser(
         page.string() + "#pin=Steel%20A",
-        {bubbles, covering,
+        {bubbles, enclosed, covering,
          "[...document.querySelectorAll('#chart .familylabels_marks text')].map(t => "
          "t.textContent).sort()",
          // The focus on a material's name in the table marks its point on the chart.
@@ -351,13 +355,16 @@ TEST_F(ReportInBrowser, FamiliesAreFilledBubblesAndNoNameCoversAnotherOrAPoint) 
          "!problems"},
         folder.path());
     // Foams, glasses and metals, as the data names them first: the two small ones no larger
-    // than a bubble of their own.
-    EXPECT_EQ(answers[0], "[[true,true,true,true],[true,true,true,true],[true,true,false,true]]")
+    // than a bubble of their own; the metals in one bubble, and lead, far below them, in one
+    // of its own rather than a spike.
+    EXPECT_EQ(answers[0], R"x([["#a59a00",true,true,true],["#0f9fb4",true,true,true],)x"
+                          R"x(["#1f5fa8",true,true,false],["#1f5fa8",true,true,true]])x")
         << answers[0];
-    EXPECT_EQ(answers[1], "[true,0]");
-    EXPECT_EQ(answers[2], R"x(["Foams","Glasses","Metals"])x");
-    EXPECT_EQ(answers[3], "1");
-    EXPECT_EQ(answers[4], kNoProblems);
+    EXPECT_EQ(answers[1], "true");
+    EXPECT_EQ(answers[2], "[true,0]");
+    EXPECT_EQ(answers[3], R"x(["Foams","Glasses","Metals"])x");
+    EXPECT_EQ(answers[4], "1");
+    EXPECT_EQ(answers[5], kNoProblems);
 }
 
 TEST_F(ReportInBrowser, EachColumnOfTheTableWritesItsNumbersInOneNotation) {

@@ -2,7 +2,9 @@
 // textbooks' charts draw them. The work is done in the chart's own drawing space (log or
 // linear, scaled to its width and height) so that the padding is round on the screen: the
 // convex hull of the points, grown by a radius, its corners arcs. One material gets a circle,
-// two a capsule: a bubble of their own size.
+// two a capsule: a bubble of their own size. A family's materials that lie far from all the
+// others (lead among the metals) get a bubble of their own, the same colour, rather than
+// stretching one hull into a spike across the chart.
 'use strict';
 
 const ARC_STEP = Math.PI / 12;
@@ -55,4 +57,34 @@ function bubble(points, radius) {
   return outline;
 }
 
-module.exports = { hull, bubble };
+// The groups of points that a chain of steps no longer than `reach` joins (single linkage).
+// Past a few thousand points, one group: the chart then draws cells, not materials.
+const MOST_GROUPED = 3000;
+function groups(points, reach) {
+  if (points.length > MOST_GROUPED) return [points];
+  const parent = points.map((p, i) => i);
+  const root = (i) => {
+    while (parent[i] !== i) {
+      parent[i] = parent[parent[i]];
+      i = parent[i];
+    }
+    return i;
+  };
+  const far = reach * reach;
+  for (let i = 0; i < points.length; ++i) {
+    for (let j = i + 1; j < points.length; ++j) {
+      const du = points[i][0] - points[j][0];
+      const dv = points[i][1] - points[j][1];
+      if (du * du + dv * dv <= far) parent[root(i)] = root(j);
+    }
+  }
+  const joined = new Map();
+  points.forEach((p, i) => {
+    const r = root(i);
+    if (!joined.has(r)) joined.set(r, []);
+    joined.get(r).push(p);
+  });
+  return [...joined.values()].sort((a, b) => b.length - a.length);
+}
+
+module.exports = { hull, bubble, groups };

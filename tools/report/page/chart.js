@@ -10,7 +10,7 @@ const { axisTitle, inText, unitOf } = require('labels');
 const { lineValue, rankedFromLine } = require('indices');
 const { formatted } = require('format');
 const { extent, axisOf } = require('axes');
-const { bubble } = require('bubbles');
+const { bubble, groups } = require('bubbles');
 
 const LEVEL_STEPS = 400;
 // Above these counts the chart draws on a canvas, names no points and, further up, draws one
@@ -23,6 +23,9 @@ const MOST_NOT_PLOTTED = 500;
 const WIDTH = 640;
 const HEIGHT = 460;
 const BUBBLE_PADDING = 11;
+// Materials of a family further apart than this (in pixels) and joined by none between them
+// get bubbles of their own.
+const BUBBLE_REACH = 70;
 
 // What the chart can draw of a property: its number, or a range drawn as its span around
 // its middle; else the reason why not.
@@ -79,24 +82,28 @@ function drawingSpace(log, xDomain, yDomain) {
 }
 
 function familyBubbles(points, space) {
-  const groups = new Map();
+  const families = new Map();
   for (const p of points) {
     if (p.family === 'unassigned') continue;
-    if (!groups.has(p.family)) groups.set(p.family, []);
-    groups.get(p.family).push(space.in(p.x, p.y));
+    if (!families.has(p.family)) families.set(p.family, []);
+    families.get(p.family).push(space.in(p.x, p.y));
   }
   const outline = [];
   const names = [];
-  for (const [family, members] of groups) {
-    const ring = bubble(members, BUBBLE_PADDING);
-    let top = ring[0];
-    ring.forEach(([u, v], order) => {
-      if (v > top[1]) top = [u, v];
-      const [x, y] = space.out(u, v);
-      if (Number.isFinite(x) && Number.isFinite(y)) outline.push({ family, order, x, y });
+  for (const [family, members] of families) {
+    // The largest group first: the family's name goes on its bubble.
+    groups(members, BUBBLE_REACH).forEach((group, k) => {
+      const ring = bubble(group, BUBBLE_PADDING);
+      let top = ring[0];
+      ring.forEach(([u, v], order) => {
+        if (v > top[1]) top = [u, v];
+        const [x, y] = space.out(u, v);
+        if (Number.isFinite(x) && Number.isFinite(y)) outline.push({ family, bubble: `${family} ${k}`, order, x, y });
+      });
+      if (k > 0) return;
+      const [x, y] = space.out(top[0], top[1]);
+      if (Number.isFinite(x) && Number.isFinite(y)) names.push({ family, name: familyNamed(family).label, x, y });
     });
-    const [x, y] = space.out(top[0], top[1]);
-    if (Number.isFinite(x) && Number.isFinite(y)) names.push({ family, name: familyNamed(family).label, x, y });
   }
   return { outline, names };
 }
@@ -153,7 +160,7 @@ function chartDefinition(axes, points, pinned, merit, level) {
     name: 'envelopes',
     data: { values: bubbles.outline },
     mark: { type: 'line', strokeWidth: 1.2, strokeOpacity: 0.75, clip: true, tooltip: false, aria: false },
-    encoding: { x, y, color: colour, detail: { field: 'family' }, order: { field: 'order', type: 'quantitative' } },
+    encoding: { x, y, color: colour, detail: { field: 'bubble' }, order: { field: 'order', type: 'quantitative' } },
   });
   if (!many) {
     const span = { type: 'rule', strokeWidth: 2, opacity: 0.5, aria: false };

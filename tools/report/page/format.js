@@ -37,13 +37,13 @@ function formatted(value, notation) {
   const wanted = notation || notationFor([value]);
   if (wanted === 'plain' || value === 0) return String(Number(value.toPrecision(4)));
   let exponent = Math.floor(Math.log10(Math.abs(value)));
-  let mantissa = Number((value / Math.pow(10, exponent)).toPrecision(3));
-  if (!Number.isFinite(mantissa)) mantissa = Number((value * Math.pow(10, -exponent)).toPrecision(3));
+  let mantissa = Number((value / Math.pow(10, exponent)).toPrecision(4));
+  if (!Number.isFinite(mantissa)) mantissa = Number((value * Math.pow(10, -exponent)).toPrecision(4));
   if (Math.abs(mantissa) >= 10) {
     mantissa /= 10;
     exponent += 1;
   }
-  return `${Number(mantissa.toPrecision(3))}\u00d710${superscriptInteger(exponent)}`;
+  return `${Number(mantissa.toPrecision(4))}\u00d710${superscriptInteger(exponent)}`;
 }
 
 // The numbers a person may type: digits with a decimal point and an exponent; no comma, no
