@@ -30,7 +30,7 @@ const plainRange = (values) => values.every((v) => v === 0 || (Math.abs(v) >= PL
 function logTicks([a, b]) {
   const first = Math.ceil(Math.log10(a) - 1e-9);
   const last = Math.floor(Math.log10(b) + 1e-9);
-  if (last - first >= 1) {
+  if (last - first >= 3) {
     const every = Math.ceil((last - first + 1) / MOST_TICKS);
     const powers = [];
     for (let n = first; n <= last; n += every) powers.push(n);
@@ -38,7 +38,7 @@ function logTicks([a, b]) {
     if (plainRange(values)) return { values, labels: values.map((v) => formatted(v, 'plain')) };
     return { values, labels: powers.map((n) => `10${superscriptInteger(n)}`) };
   }
-  // Less than a decade or two: steps of 1, 2 and 5, or of every digit.
+  // A few decades or less: steps of 1, 2 and 5, or of every digit.
   for (const steps of [[1, 2, 5], [1, 2, 3, 4, 5, 6, 7, 8, 9]]) {
     const values = [];
     for (let n = first - 1; n <= last; ++n) {
