@@ -148,6 +148,13 @@ TEST_F(ReportInBrowser, LowIsBestRanksTheCheapestStrongTieByItsCostPerUnitStreng
         kRaw + ".filter(m => m.numbers[1] > 0 && m.numbers[3] !== null).map((m, i) => "
                "[m.fields[0], m.numbers[3] * m.numbers[3] / m.numbers[1], i]).sort((a, b) => b[1] "
                "- a[1] || a[2] - b[2])";
+    // The cheap heat spreader above 300 °C: λ/(Cρ) (0 cost factor, 2 density, 6 thermal
+    // conductivity) among the materials that melt at 300 °C or above (7 melting point).
+    const std::string spreader =
+        kRaw + ".filter(m => m.numbers[7] !== null && m.numbers[7] >= 300 && m.numbers[0] !== "
+               "null && m.numbers[2] !== null && m.numbers[0] * m.numbers[2] > 0 && m.numbers[6] "
+               "!== null).map((m, i) => [m.fields[0], m.numbers[6] / (m.numbers[0] * "
+               "m.numbers[2]), i]).sort((a, b) => b[1] - a[1] || a[2] - b[2])";
     // An index of one's own, lowest best: ρ/E½ (2 density, 1 Young's modulus).
     const std::string own =
         kRaw + ".filter(m => m.numbers[2] > 0 && m.numbers[1] > 0).map((m, i) => [m.fields[0], "
@@ -169,6 +176,9 @@ TEST_F(ReportInBrowser, LowIsBestRanksTheCheapestStrongTieByItsCostPerUnitStreng
          atAddress("#x=youngsModulus&y=yieldStrength&index=2",
                    "[" + sameRanking + "(" + spring +
                        ", 1), document.getElementById('ranking-unit').textContent.split(';')[0]]"),
+         atAddress("#x=costPerVolume&y=thermalConductivity&index=1&min.meltingPoint=300",
+                   "[" + sameRanking + "(" + spreader +
+                       ", 1), document.getElementById('ranking-unit').textContent.split(';')[0]]"),
          atAddress("#x=density&y=youngsModulus&index=0.5&best=low",
                    "[" + sameRanking + "(" + own +
                        ", 1), document.getElementById('ranking-heading').textContent, "
@@ -183,8 +193,9 @@ TEST_F(ReportInBrowser, LowIsBestRanksTheCheapestStrongTieByItsCostPerUnitStreng
     EXPECT_EQ(answers[3],
               R"x([true,"Cρ/σy (cost per unit strength) in (Mg/m³)/MPa, lowest first"])x");
     EXPECT_EQ(answers[4], R"x([true,"σy²/E in MPa²/GPa, highest first"])x");
-    EXPECT_EQ(answers[5], R"x([true,"Ranking by ρ/E½","own","ρ/E½ in kg/(m³·GPa½), lowest first"])x");
-    EXPECT_EQ(answers[6], kNoProblems);
+    EXPECT_EQ(answers[5], R"x([true,"λ/(Cρ) in W·m²/(K·kg), highest first"])x");
+    EXPECT_EQ(answers[6], R"x([true,"Ranking by ρ/E½","own","ρ/E½ in kg/(m³·GPa½), lowest first"])x");
+    EXPECT_EQ(answers[7], kNoProblems);
 }
 
 TEST_F(ReportInBrowser, WhatTheAddressHoldsThatThePageCannotUseIsToldOnThePage) {
