@@ -125,19 +125,20 @@ TEST_F(ReportInBrowser, TheMeritIndexRanksTheMaterialsAndDrawsItsLine) {
          "!problems"},
         folder.path());
     // The common indices by name with their formulas; choosing one sets both axes.
-    EXPECT_EQ(answers[0],
-              R"x(["None","Tie, light and stiff: E/ρ","Beam or column, light and stiff: E½/ρ",)x"
-              R"x("Plate or panel, light and stiff: E⅓/ρ","Tie, light and strong: σy/ρ",)x"
-              R"x("Beam, light and strong: σy⅔/ρ","Plate, light and strong: σy½/ρ",)x"
-              R"x("Spring, most elastic energy per volume: σy²/E",)x"
-              R"x("Elastic hinge, bends far without yielding: σy/E","Tie, cheap and stiff: E/(Cρ)",)x"
-              R"x("Beam or column, cheap and stiff: E½/(Cρ)","Plate, cheap and stiff: E⅓/(Cρ)",)x"
-              R"x("Tie, cheap and strong: σy/(Cρ)","Beam, cheap and strong: σy⅔/(Cρ)",)x"
-              R"x("Plate, cheap and strong: σy½/(Cρ)",)x"
-              R"x("Tie, cost per unit strength, lowest best: Cρ/σy",)x"
-              R"x("Tie, cost per unit stiffness, lowest best: Cρ/E","Heat spreader, cheap: λ/(Cρ)",)x"
-              R"x("Electrical conductor, cheap: σe/(Cρ)",)x"
-              R"x("Your own on the axes chosen: exponent a and best beside"])x");
+    EXPECT_EQ(
+        answers[0],
+        R"x(["None","Tie, light and stiff: E/ρ","Beam or column, light and stiff: E½/ρ",)x"
+        R"x("Plate or panel, light and stiff: E⅓/ρ","Tie, light and strong: σy/ρ",)x"
+        R"x("Beam, light and strong: σy⅔/ρ","Plate, light and strong: σy½/ρ",)x"
+        R"x("Spring, most elastic energy per volume: σy²/E",)x"
+        R"x("Elastic hinge, bends far without yielding: σy/E","Tie, cheap and stiff: E/(Cρ)",)x"
+        R"x("Beam or column, cheap and stiff: E½/(Cρ)","Plate, cheap and stiff: E⅓/(Cρ)",)x"
+        R"x("Tie, cheap and strong: σy/(Cρ)","Beam, cheap and strong: σy⅔/(Cρ)",)x"
+        R"x("Plate, cheap and strong: σy½/(Cρ)",)x"
+        R"x("Tie, cost per unit strength, lowest best: Cρ/σy",)x"
+        R"x("Tie, cost per unit stiffness, lowest best: Cρ/E","Heat spreader, cheap: λ/(Cρ)",)x"
+        R"x("Electrical conductor, cheap: σe/(Cρ)",)x"
+        R"x("Your own on the axes chosen: exponent a and best beside"])x");
     EXPECT_EQ(answers[1], "\"Mild steel\"");
     EXPECT_EQ(answers[2], "1");
     EXPECT_EQ(answers[3], R"(["Ranking by E⅓/ρ","Aluminium 6061"])");

@@ -35,9 +35,12 @@ const std::string kPoints = "document.querySelectorAll('#chart .points_marks pat
 const std::string kNoProblems = R"x({"exceptions":[],"messages":[],"requests":[]})x";
 // A number as the page writes it, plain (0.0153) or with a power of ten (6.2×10⁻³), read back.
 const std::string kShownNumber =
-    "((t) => { const m = /^(-?[\\d.]+)(?:\u00d710(\u207b?)([\u2070\u00b9\u00b2\u00b3\u2074-\u2079]+))?$/"
-    ".exec(t.trim()); if (!m) return NaN; const digits = '\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076"
-    "\u2077\u2078\u2079'; const n = m[3] ? Number([...m[3]].map(c => digits.indexOf(c)).join('')) : 0;"
+    "((t) => { const m = "
+    "/^(-?[\\d.]+)(?:\u00d710(\u207b?)([\u2070\u00b9\u00b2\u00b3\u2074-\u2079]+))?$/"
+    ".exec(t.trim()); if (!m) return NaN; const digits = "
+    "'\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076"
+    "\u2077\u2078\u2079'; const n = m[3] ? Number([...m[3]].map(c => digits.indexOf(c)).join('')) "
+    ": 0;"
     " return Number(m[1]) * Math.pow(10, m[2] ? -n : n); })";
 
 // The page's state after the address changes to `view`, once the chart shows it.
@@ -82,9 +85,10 @@ TEST_F(ReportInBrowser, LimitsScreenTheTableTheChartAndTheRankingTogether) {
          "[document.getElementById('max-density').value, "
          "document.getElementById('min-youngsModulus').value]",
          "document.getElementById('screen-count').textContent === `${" + passing +
-             ".length} of ${" + kRaw + ".length} materials pass \u2014 maximum density \u2264 2000: ${" +
-             removedByDensity + "} removed; minimum Young's modulus \u2265 1: ${" +
-             removedByModulus + "} removed (a material may fail more than one)`",
+             ".length} of ${" + kRaw +
+             ".length} materials pass \u2014 maximum density \u2264 2000: ${" + removedByDensity +
+             "} removed; minimum Young's modulus \u2265 1: ${" + removedByModulus +
+             "} removed (a material may fail more than one)`",
          "[...document.querySelectorAll('#limits tbody tr')].filter(r => "
          "r.cells[3].textContent).map(r => r.cells[0].textContent)",
          kRankedNames + ".includes('Expanded polystyrene (EPS)')",
@@ -134,7 +138,8 @@ TEST_F(ReportInBrowser, CostPerVolumeRanksTheCheapestStrongTieWithItsUnits) {
          "(async () => { const before = " + firstValue + "; const names = " + kRankedNames +
              "; document.getElementById('textbook-units').click(); await until(() => " +
              firstValue + " !== before); return [Math.abs(" + firstValue +
-             " / before / 1000 - 1) < 0.001, JSON.stringify(names) === JSON.stringify(" + kRankedNames +
+             " / before / 1000 - 1) < 0.001, JSON.stringify(names) === JSON.stringify(" +
+             kRankedNames +
              "), document.getElementById('ranking-unit').textContent.split(';')[0]]; })()",
          // An exponent of one's own on the axes chosen.
          atAddress("#x=costPerVolume&y=youngsModulus&index=0.4",
@@ -189,8 +194,9 @@ TEST_F(ReportInBrowser, FamiliesAreColouredEnvelopedAndFilteredByTheirLegend) {
          afterRedraw("document.querySelector('#families button[data-family=\"ceramics\"]').click()",
                      "[location.hash, " + kRowNames + ".length]"),
          afterRedraw("document.getElementById('all-families').click()",
-                     "[location.hash, " + kRowNames + ".length === " + kRaw + ".length, " + kPoints +
-                         " === " + kRaw + ".filter(m => m.numbers[1] > 0 && m.numbers[2] > 0).length]"),
+                     "[location.hash, " + kRowNames + ".length === " + kRaw + ".length, " +
+                         kPoints + " === " + kRaw +
+                         ".filter(m => m.numbers[1] > 0 && m.numbers[2] > 0).length]"),
          // The first click on a family shows it alone.
          afterRedraw("document.querySelector('#families button[data-family=\"polymers\"]').click()",
                      "[location.hash, " + kRowNames + ".length, " + pressed + "]"),
@@ -294,7 +300,8 @@ TEST_F(ReportInBrowser, TheFilterLooksAtNameAndCompositionUnlessAskedForAllField
         {sameSet(kRowNames, inNames), kRowNames + ".length",
          "document.getElementById('filter').value",
          afterRedraw("document.getElementById('all-fields').click()",
-                     "[" + sameSet(kRowNames, inAll) + ", " + kRowNames + ".length < " + kRaw + ".length]"),
+                     "[" + sameSet(kRowNames, inAll) + ", " + kRowNames + ".length < " + kRaw +
+                         ".length]"),
          "document.getElementById('view-text').textContent.includes('filter \"steel\" in all "
          "fields')",
          "!problems"},
@@ -363,7 +370,8 @@ TEST_F(ReportInBrowser, AnAxisWritesItsNumbersAlikeAndALinearOneStartsAtZero) {
     // them.
     const std::string densityTicks =
         "[...document.querySelectorAll('#chart .role-axis')].find(a => "
-        "(a.getAttribute('aria-label') || '').includes('Density')).querySelectorAll('.role-axis-label "
+        "(a.getAttribute('aria-label') || "
+        "'').includes('Density')).querySelectorAll('.role-axis-label "
         "text').length > 1";
     const std::vector<std::string> answers =
         askBrowser(page.string() + "#x=density&y=electricalConductivity",
@@ -371,8 +379,7 @@ TEST_F(ReportInBrowser, AnAxisWritesItsNumbersAlikeAndALinearOneStartsAtZero) {
                     atAddress("#x=density&y=electricalConductivity&scale=linear",
                               "[" + kinds + ", " + firstLabels + ", " + titles + "]"),
                     // Textbook units: the density axis in Mg/m³ too.
-                    atAddress("#units=textbook", titles),
-                    "!problems"},
+                    atAddress("#units=textbook", titles), "!problems"},
                    folder.path());
     EXPECT_EQ(answers[0], R"x([["plain"],["power"]])x");
     EXPECT_EQ(answers[1], "true");

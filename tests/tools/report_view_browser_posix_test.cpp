@@ -122,12 +122,13 @@ TEST_F(ReportInBrowser, EveryChoiceIsKeptInTheAddressAndAReloadShowsTheSameView)
     EXPECT_EQ(again[0], first[0]);
 
     // A heading clicked sorts the table and the address keeps it.
-    const std::vector<std::string> sorted = askBrowser(
-        page,
-        {"document.querySelector('#materials thead th[data-key=\"yieldStrength\"] "
-         "button').click(), document.querySelector('#materials thead th[data-key=\"yieldStrength\"] "
-         "button').click(), location.hash"},
-        folder.path());
+    const std::vector<std::string> sorted =
+        askBrowser(page,
+                   {"document.querySelector('#materials thead th[data-key=\"yieldStrength\"] "
+                    "button').click(), document.querySelector('#materials thead "
+                    "th[data-key=\"yieldStrength\"] "
+                    "button').click(), location.hash"},
+                   folder.path());
     EXPECT_EQ(sorted[0], "\"#x=density&y=youngsModulus&scale=log&index=1&sort=-yieldStrength\"");
 }
 
@@ -170,9 +171,10 @@ TEST_F(ReportInBrowser, LowIsBestRanksTheCheapestStrongTieByItsCostPerUnitStreng
          "(() => { const v = " + kShownNumber +
              "(document.getElementById('merit-value').value); const all = " + costPerStrength +
              ".map(e => e[1]); return v >= all[0] && v <= all[all.length - 1]; })()",
-         atAddress("#x=costPerVolume&y=yieldStrength&index=1&best=low&units=textbook",
-                   "[" + sameRanking + "(" + costPerStrength +
-                       ", 1000), document.getElementById('ranking-unit').textContent.split(';')[0]]"),
+         atAddress(
+             "#x=costPerVolume&y=yieldStrength&index=1&best=low&units=textbook",
+             "[" + sameRanking + "(" + costPerStrength +
+                 ", 1000), document.getElementById('ranking-unit').textContent.split(';')[0]]"),
          atAddress("#x=youngsModulus&y=yieldStrength&index=2",
                    "[" + sameRanking + "(" + spring +
                        ", 1), document.getElementById('ranking-unit').textContent.split(';')[0]]"),
@@ -187,14 +189,16 @@ TEST_F(ReportInBrowser, LowIsBestRanksTheCheapestStrongTieByItsCostPerUnitStreng
          "!problems"},
         folder.path());
     EXPECT_EQ(answers[0], "true");
-    EXPECT_EQ(answers[1], R"x(["Ranking by Cρ/σy","Cρ/σy (cost per unit strength) in kg/(m³·MPa), )x"
-                          R"x(lowest first","Tie, cost per unit strength, lowest best: Cρ/σy"])x");
+    EXPECT_EQ(answers[1],
+              R"x(["Ranking by Cρ/σy","Cρ/σy (cost per unit strength) in kg/(m³·MPa), )x"
+              R"x(lowest first","Tie, cost per unit strength, lowest best: Cρ/σy"])x");
     EXPECT_EQ(answers[2], "true");
     EXPECT_EQ(answers[3],
               R"x([true,"Cρ/σy (cost per unit strength) in (Mg/m³)/MPa, lowest first"])x");
     EXPECT_EQ(answers[4], R"x([true,"σy²/E in MPa²/GPa, highest first"])x");
     EXPECT_EQ(answers[5], R"x([true,"λ/(Cρ) in W·m²/(K·kg), highest first"])x");
-    EXPECT_EQ(answers[6], R"x([true,"Ranking by ρ/E½","own","ρ/E½ in kg/(m³·GPa½), lowest first"])x");
+    EXPECT_EQ(answers[6],
+              R"x([true,"Ranking by ρ/E½","own","ρ/E½ in kg/(m³·GPa½), lowest first"])x");
     EXPECT_EQ(answers[7], kNoProblems);
 }
 
@@ -224,7 +228,8 @@ TEST_F(ReportInBrowser, WhatTheAddressHoldsThatThePageCannotUseIsToldOnThePage) 
                           R"x(max.yieldStrength=100"])x");
     // What could be used is shown: the one family; the rest as the page opens.
     EXPECT_EQ(answers[2], "\"#x=density&y=youngsModulus&scale=log&index=1&family=metals\"");
-    EXPECT_NE(answers[3].find("the page knows no key \\\"foo\\\""), std::string::npos) << answers[3];
+    EXPECT_NE(answers[3].find("the page knows no key \\\"foo\\\""), std::string::npos)
+        << answers[3];
     EXPECT_EQ(answers[4], "true");
     EXPECT_EQ(answers[5], kNoProblems);
 }
@@ -237,9 +242,9 @@ TEST_F(ReportInBrowser, ALimitAppliesAsItIsTypedAndOneThatCannotBeUsedIsToldBesi
     }("2000");
     const std::vector<std::string> answers = askBrowser(
         page,
-        {afterRedraw(typeInto("max-density", "2000"),
-                     "[location.hash, " + rows + " === " + denseUpTo + ", " +
-                         toldBeside("max-density") + "]"),
+        {afterRedraw(typeInto("max-density", "2000"), "[location.hash, " + rows +
+                                                          " === " + denseUpTo + ", " +
+                                                          toldBeside("max-density") + "]"),
          // A comma, a word: told beside the box, and the view stays as it was.
          typeInto("max-density", "3,5") + "; [" + toldBeside("max-density") + ", location.hash, " +
              rows + " === " + denseUpTo + "]",
@@ -248,9 +253,9 @@ TEST_F(ReportInBrowser, ALimitAppliesAsItIsTypedAndOneThatCannotBeUsedIsToldBesi
          typeInto("max-density", "2000") + "; " + typeInto("min-density", "5000") + "; [" +
              toldBeside("min-density") + ", location.hash]",
          // The maximum raised past it: both apply.
-         afterRedraw(typeInto("max-density", "9000"),
-                     "[location.hash, " + toldBeside("min-density") + ", " +
-                         toldBeside("max-density") + "]"),
+         afterRedraw(typeInto("max-density", "9000"), "[location.hash, " +
+                                                          toldBeside("min-density") + ", " +
+                                                          toldBeside("max-density") + "]"),
          // A derived property, in textbook units: typed as shown, kept in the data's units.
          afterRedraw("document.getElementById('clear-limits').click()", "location.hash"),
          afterRedraw("document.getElementById('textbook-units').click()",
@@ -258,16 +263,18 @@ TEST_F(ReportInBrowser, ALimitAppliesAsItIsTypedAndOneThatCannotBeUsedIsToldBesi
          afterRedraw(typeInto("max-density", "2"), "location.hash"),
          afterRedraw(typeInto("min-specificModulus", "20"), "location.hash"), "!problems"},
         folder.path());
-    EXPECT_EQ(answers[0],
-              R"x(["#x=density&y=youngsModulus&scale=log&index=1&max.density=2000",true,[null,null]])x");
+    EXPECT_EQ(
+        answers[0],
+        R"x(["#x=density&y=youngsModulus&scale=log&index=1&max.density=2000",true,[null,null]])x");
     EXPECT_EQ(answers[1], R"x([["true","\"3,5\" is no number (write 3.5, not 3,5); the maximum )x"
                           R"x(stays 2000."],"#x=density&y=youngsModulus&scale=log&index=1&max.)x"
                           R"x(density=2000",true])x");
     EXPECT_EQ(answers[2], R"x(["true","\"abc\" is no number (write 3.5, not 3,5); the maximum )x"
                           R"x(stays 2000."])x");
-    EXPECT_EQ(answers[3], R"x([["true","The minimum lies above the maximum (5000 > 2000); the )x"
-                          R"x(minimum stays unset."],"#x=density&y=youngsModulus&scale=log&index=1)x"
-                          R"x(&max.density=2000"])x");
+    EXPECT_EQ(answers[3],
+              R"x([["true","The minimum lies above the maximum (5000 > 2000); the )x"
+              R"x(minimum stays unset."],"#x=density&y=youngsModulus&scale=log&index=1)x"
+              R"x(&max.density=2000"])x");
     EXPECT_EQ(answers[4], R"x(["#x=density&y=youngsModulus&scale=log&index=1&min.density=5000)x"
                           R"x(&max.density=9000",[null,null],[null,null]])x");
     EXPECT_EQ(answers[5], "\"#x=density&y=youngsModulus&scale=log&index=1\"");
@@ -282,17 +289,19 @@ TEST_F(ReportInBrowser, ALimitAppliesAsItIsTypedAndOneThatCannotBeUsedIsToldBesi
 TEST_F(ReportInBrowser, AxeFindsNoViolationInTheDefaultViewOneFamilyOrMaterialsCompared) {
     const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
     const std::string axe = std::string("!axe ") + VELSTROM_AXE_SCRIPT;
-    const std::string pinTwo =
-        "location.hash = '#pin=' + encodeURIComponent(" + kRaw +
-        "[0].fields[0]) + '&pin=' + encodeURIComponent(" + kRaw + "[1].fields[0])";
+    const std::string pinTwo = "location.hash = '#pin=' + encodeURIComponent(" + kRaw +
+                               "[0].fields[0]) + '&pin=' + encodeURIComponent(" + kRaw +
+                               "[1].fields[0])";
     const std::vector<std::string> answers = askBrowser(
         page,
         {axe, atAddress("#family=metals", "1"), axe, afterRedraw(pinTwo, "1"), axe,
          // A record opened, a limit told beside its box, an address told: still none.
          "document.querySelector('#materials tbody tr.material th button').click(), " +
              typeInto("max-density", "3,5") + ", 1",
-         atAddress("#foo=1&pin=" "Mild%20steel", "1"), axe,
-         "document.getElementById('keyboard-hint').textContent.includes('through the table')",
+         atAddress("#foo=1&pin="
+                   "Mild%20steel",
+                   "1"),
+         axe, "document.getElementById('keyboard-hint').textContent.includes('through the table')",
          "[document.getElementById('ranking').tabIndex, "
          "document.querySelector('#materials tbody tr.material').hasAttribute('aria-expanded')]",
          "!problems"},
@@ -389,13 +398,14 @@ TEST_F(ReportInBrowser, EachColumnOfTheTableWritesItsNumbersInOneNotation) {
         "!c.classList.contains('not-a-number')).map(c => /^-?[\\d.]+$/.test(c.textContent) ? "
         "'plain' : /^-?[\\d.]+\\u00d710\\u207b?[\\u2070\\u00b9\\u00b2\\u00b3\\u2074-\\u2079]+$/"
         ".test(c.textContent) ? 'power' : c.textContent))]); })()";
-    const std::vector<std::string> answers = askBrowser(
-        page,
-        {kinds + ".every(k => k.length === 1)", kinds + ".some(k => k[0] === 'power')",
-         "/\\de[+-]?\\d|E\\d/.test([...document.querySelectorAll('#materials td.number:not(.not-a-number)')]"
-         ".map(c => c.textContent).join(' '))",
-         "!problems"},
-        folder.path());
+    const std::vector<std::string> answers =
+        askBrowser(page,
+                   {kinds + ".every(k => k.length === 1)", kinds + ".some(k => k[0] === 'power')",
+                    "/\\de[+-]?\\d|E\\d/.test([...document.querySelectorAll('#materials "
+                    "td.number:not(.not-a-number)')]"
+                    ".map(c => c.textContent).join(' '))",
+                    "!problems"},
+                   folder.path());
     // Each column one kind; the electrical conductivity's from 10⁻¹⁴ S/m up in powers of ten,
     // never as 6.2E6 or 1.77e+5.
     EXPECT_EQ(answers[0], "true");
