@@ -129,17 +129,20 @@ name is "unassigned". A row with another family is left out with a warning;
 a file named with --families that cannot be read stops the report.
 
 The page holds:
-  - limits: a minimum and a maximum for each property and for cost per volume
-    (cost factor x density); the table, the chart and the ranking show only
-    what passes, and the page says which limit removed how many;
-  - the families in colour, each with its envelope, and a legend that shows
-    or hides them; a filter on name and composition (all fields on request);
+  - limits: a minimum and a maximum for each property, and for cost per volume
+    (cost factor x density), specific modulus and specific strength, applied as
+    they are typed; the table, the chart and the ranking show only what passes,
+    and the page says which limit removed how many;
+  - the families in colour, each a filled bubble around its materials, and a
+    legend that shows or hides them; a filter on name and composition (all
+    fields on request);
   - a property chart (log scales, or linear), any property against any other,
     cost per volume and specific modulus and strength among them, with a line
-    of constant merit index Y^a/X that you drag or set, and the materials
-    ranked by it with its unit (textbook units: density in Mg/m3); the common
-    indices by name (light stiff tie, beam, plate; light strong tie, beam;
-    cheap stiff or strong tie and beam) or an exponent of your own;
+    of constant merit index that you drag or set, and the materials ranked by
+    it in its unit (textbook units: density in Mg/m3): Y^a/X highest first, or
+    X/Y^a lowest first (a cost per unit strength); the textbook's common
+    indices by name with their designs (ties, beams, columns, plates, springs,
+    hinges, heat spreaders, conductors) or an index of your own;
   - up to five materials compared side by side, marked on the chart;
   - a table of the materials that pass, sorted by a click on a heading, 500
     rows at a time; a click on a row opens the record;
@@ -147,13 +150,15 @@ The page holds:
     is plotted only when it is a plain number such as 7850, 0.3 or 5.8E7, so
     "n/a", "7,85" or "210 GPa" are listed for you to correct; a range such as
     "40-60" is drawn as its span, and listed too.
-The view (axes, scale, index, limits, filter, families, compared materials)
-is kept in the page's address after #, to bookmark or send:
-  #x=costPerVolume&y=yieldStrength&index=1&max.density=3000&family=metals
+Every choice on the page is kept in its address after #, to bookmark or send:
+  #x=costPerVolume&y=yieldStrength&index=1&best=low&max.density=3000
 with x= and y= a property's field name (costFactor ... meltingPoint, or
 costPerVolume, specificModulus, specificStrength), scale=log|linear,
-index=a, min.FIELD= and max.FIELD=, q=, family= and pin= (a material's
-name), each of the last two repeatable.
+index=a|none, best=high|low, min.FIELD= and max.FIELD= (in the data's units),
+q=, fields=all, units=textbook, sort=KEY or sort=-KEY (the table's column:
+name, composition, family or a property), family= and pin= (a material's
+name), each of the last two repeatable. What the page cannot use is told on
+the page.
 
 A page holds at most 100,000 materials, which open and draw in a few seconds;
 of a larger data file the report holds the first 100,000 and says so, on

@@ -13,6 +13,8 @@
 //   !screenshot FILE           writes a PNG of the window (1280 x 1000) and answers "done"
 //   !pdf FILE                  prints the page to a PDF file (A4, as the page's style says)
 //                              and answers "done"
+//   !axe FILE                  runs axe-core (FILE: its axe.min.js) over the page as it stands
+//                              and answers its violations: [{id, help, nodes: [target...]}]
 // In the page, until(() => condition) waits (up to 60 s) for the condition to hold.
 'use strict';
 
@@ -148,6 +150,11 @@ async function main() {
       const printed = await call('Page.printToPDF', { preferCSSPageSize: true, printBackground: false });
       fs.writeFileSync(line.slice('!pdf '.length), Buffer.from(printed.data, 'base64'));
       answer = 'done';
+    } else if (line.startsWith('!axe ')) {
+      const loaded = await evaluate(`${fs.readFileSync(line.slice('!axe '.length), 'utf8')}; typeof axe`);
+      answer = loaded !== 'object' ? { error: `axe-core did not load: ${JSON.stringify(loaded)}` } : await evaluate(
+        'axe.run(document, { resultTypes: ["violations"] }).then((r) => r.violations.map((v) => ' +
+        '({ id: v.id, help: v.help, nodes: v.nodes.map((n) => n.target.join(" ") + ": " + n.failureSummary) })))');
     } else if (line.startsWith('!screenshot ')) {
       const shot = await call('Page.captureScreenshot', { format: 'png' });
       fs.writeFileSync(line.slice('!screenshot '.length), Buffer.from(shot.data, 'base64'));

@@ -125,13 +125,20 @@ TEST_F(ReportInBrowser, TheMeritIndexRanksTheMaterialsAndDrawsItsLine) {
          "!problems"},
         folder.path());
     // The common indices by name with their formulas; choosing one sets both axes.
-    EXPECT_EQ(answers[0],
-              R"x(["None","Light stiff tie: E/ρ","Light stiff beam: E½/ρ",)x"
-              R"x("Light stiff plate: E⅓/ρ","Light strong tie: σy/ρ",)x"
-              R"x("Light strong beam: σy⅔/ρ","Light strong plate: σy½/ρ",)x"
-              R"x("Cheap stiff tie: E/(Cρ)","Cheap stiff beam: E½/(Cρ)",)x"
-              R"x("Cheap stiff plate: E⅓/(Cρ)","Cheap strong tie: σy/(Cρ)",)x"
-              R"x("Cheap strong beam: σy⅔/(Cρ)","Y^a/X on the axes chosen, a set beside"])x");
+    EXPECT_EQ(
+        answers[0],
+        R"x(["None","Tie, light and stiff: E/ρ","Beam or column, light and stiff: E½/ρ",)x"
+        R"x("Plate or panel, light and stiff: E⅓/ρ","Tie, light and strong: σy/ρ",)x"
+        R"x("Beam, light and strong: σy⅔/ρ","Plate, light and strong: σy½/ρ",)x"
+        R"x("Spring, most elastic energy per volume: σy²/E",)x"
+        R"x("Elastic hinge, bends far without yielding: σy/E","Tie, cheap and stiff: E/(Cρ)",)x"
+        R"x("Beam or column, cheap and stiff: E½/(Cρ)","Plate, cheap and stiff: E⅓/(Cρ)",)x"
+        R"x("Tie, cheap and strong: σy/(Cρ)","Beam, cheap and strong: σy⅔/(Cρ)",)x"
+        R"x("Plate, cheap and strong: σy½/(Cρ)",)x"
+        R"x("Tie, cost per unit strength, lowest best: Cρ/σy",)x"
+        R"x("Tie, cost per unit stiffness, lowest best: Cρ/E","Heat spreader, cheap: λ/(Cρ)",)x"
+        R"x("Electrical conductor, cheap: σe/(Cρ)",)x"
+        R"x("Your own on the axes chosen: exponent a and best beside"])x");
     EXPECT_EQ(answers[1], "\"Mild steel\"");
     EXPECT_EQ(answers[2], "1");
     EXPECT_EQ(answers[3], R"(["Ranking by E⅓/ρ","Aluminium 6061"])");

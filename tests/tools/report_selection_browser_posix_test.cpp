@@ -33,6 +33,15 @@ const std::string kRankedNames =
     "[...document.querySelectorAll('#ranking li')].map(l => l.firstElementChild.textContent)";
 const std::string kPoints = "document.querySelectorAll('#chart .points_marks path').length";
 const std::string kNoProblems = R"x({"exceptions":[],"messages":[],"requests":[]})x";
+// A number as the page writes it, plain (0.0153) or with a power of ten (6.2×10⁻³), read back.
+const std::string kShownNumber =
+    "((t) => { const m = "
+    "/^(-?[\\d.]+)(?:\u00d710(\u207b?)([\u2070\u00b9\u00b2\u00b3\u2074-\u2079]+))?$/"
+    ".exec(t.trim()); if (!m) return NaN; const digits = "
+    "'\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076"
+    "\u2077\u2078\u2079'; const n = m[3] ? Number([...m[3]].map(c => digits.indexOf(c)).join('')) "
+    ": 0;"
+    " return Number(m[1]) * Math.pow(10, m[2] ? -n : n); })";
 
 // The page's state after the address changes to `view`, once the chart shows it.
 std::string atAddress(const std::string& view, const std::string& answer) {
@@ -76,22 +85,23 @@ TEST_F(ReportInBrowser, LimitsScreenTheTableTheChartAndTheRankingTogether) {
          "[document.getElementById('max-density').value, "
          "document.getElementById('min-youngsModulus').value]",
          "document.getElementById('screen-count').textContent === `${" + passing +
-             ".length} of 59 materials pass \u2014 maximum density \u2264 2000: ${" +
-             removedByDensity + "} removed; minimum Young's modulus \u2265 1: ${" +
-             removedByModulus + "} removed (a material may fail more than one)`",
+             ".length} of ${" + kRaw +
+             ".length} materials pass \u2014 maximum density \u2264 2000: ${" + removedByDensity +
+             "} removed; minimum Young's modulus \u2265 1: ${" + removedByModulus +
+             "} removed (a material may fail more than one)`",
          "[...document.querySelectorAll('#limits tbody tr')].filter(r => "
          "r.cells[3].textContent).map(r => r.cells[0].textContent)",
          kRankedNames + ".includes('Expanded polystyrene (EPS)')",
          // A limit typed into the page joins the address; clearing them empties it again.
          afterRedraw("{ const f = document.getElementById('min-yieldStrength'); f.value = '100'; "
-                     "f.dispatchEvent(new Event('change')); }",
+                     "f.dispatchEvent(new Event('input')); }",
                      "[location.hash.includes('min.yieldStrength=100'), " +
                          sameSet(kRowNames, kRaw + ".filter(m => " + keep +
                                                 " && m.numbers[3] !== null && m.numbers[3] >= "
                                                 "100).map(m => m.fields[0])") +
                          "]"),
          afterRedraw("document.getElementById('clear-limits').click()",
-                     "[location.hash, " + kRowNames + ".length]"),
+                     "[location.hash, " + kRowNames + ".length === " + kRaw + ".length]"),
          "!problems"},
         folder.path());
     EXPECT_EQ(answers[0], "true");
@@ -103,7 +113,7 @@ TEST_F(ReportInBrowser, LimitsScreenTheTableTheChartAndTheRankingTogether) {
     EXPECT_EQ(answers[6], R"x(["Young's modulus (GPa)","Density (kg/m³)"])x");
     EXPECT_EQ(answers[7], "false");
     EXPECT_EQ(answers[8], "[true,true]");
-    EXPECT_EQ(answers[9], R"x(["#x=density&y=youngsModulus&scale=log&index=0.5",59])x");
+    EXPECT_EQ(answers[9], R"x(["#x=density&y=youngsModulus&scale=log&index=0.5",true])x");
     EXPECT_EQ(answers[10], kNoProblems);
 }
 
@@ -112,11 +122,11 @@ TEST_F(ReportInBrowser, CostPerVolumeRanksTheCheapestStrongTieWithItsUnits) {
     const std::string perVolume = "(m.numbers[0] === null || m.numbers[2] === null ? null : "
                                   "m.numbers[0] * m.numbers[2])";
     const std::string firstValue =
-        "Number(document.querySelector('#ranking li .value').textContent)";
+        kShownNumber + "(document.querySelector('#ranking li .value').textContent)";
     const std::vector<std::string> answers = askBrowser(
         page,
         {// The page opens on density and Young's modulus, as its address says.
-         "location.hash", choose("merit-index", "9") + "; location.hash",
+         "location.hash", choose("merit-index", "11") + "; location.hash",
          atAddress("#x=costPerVolume&y=yieldStrength&index=1",
                    "[" +
                        sameList(kRankedNames,
@@ -127,8 +137,9 @@ TEST_F(ReportInBrowser, CostPerVolumeRanksTheCheapestStrongTieWithItsUnits) {
          // Textbook units: density in Mg/m3, the index 1000 times larger, the order the same.
          "(async () => { const before = " + firstValue + "; const names = " + kRankedNames +
              "; document.getElementById('textbook-units').click(); await until(() => " +
-             firstValue + " !== before); return [Math.round(" + firstValue +
-             " / before), JSON.stringify(names) === JSON.stringify(" + kRankedNames +
+             firstValue + " !== before); return [Math.abs(" + firstValue +
+             " / before / 1000 - 1) < 0.001, JSON.stringify(names) === JSON.stringify(" +
+             kRankedNames +
              "), document.getElementById('ranking-unit').textContent.split(';')[0]]; })()",
          // An exponent of one's own on the axes chosen.
          atAddress("#x=costPerVolume&y=youngsModulus&index=0.4",
@@ -143,8 +154,8 @@ TEST_F(ReportInBrowser, CostPerVolumeRanksTheCheapestStrongTieWithItsUnits) {
     EXPECT_EQ(answers[0], "\"#x=density&y=youngsModulus&scale=log&index=1\"");
     EXPECT_EQ(answers[1], "\"#x=costPerVolume&y=yieldStrength&scale=log&index=1\"");
     EXPECT_EQ(answers[2],
-              R"x([true,"9","Ranking by σy/(Cρ)","σy/(Cρ) in MPa/(relative × kg/m³)"])x");
-    EXPECT_EQ(answers[3], R"x([1000,true,"σy/(Cρ) in MPa/(relative × Mg/m³)"])x");
+              R"x([true,"11","Ranking by σy/(Cρ)","σy/(Cρ) in MPa·m³/kg, highest first"])x");
+    EXPECT_EQ(answers[3], R"x([true,true,"σy/(Cρ) in MPa/(Mg/m³), highest first"])x");
     EXPECT_EQ(answers[4], R"x([true,"own","0.4"])x");
     EXPECT_EQ(answers[5], "\"#x=specificModulus&y=youngsModulus&scale=log&index=0.4\"");
     EXPECT_EQ(answers[6], kNoProblems);
@@ -174,7 +185,8 @@ TEST_F(ReportInBrowser, FamiliesAreColouredEnvelopedAndFilteredByTheirLegend) {
     const std::vector<std::string> answers = askBrowser(
         page.string() + "#family=metals&family=composites",
         {kRowNames + ".length", pressed,
-         "document.querySelectorAll('#chart .envelopes_marks path').length",
+         "[...new Set([...document.querySelectorAll('#chart .envelopes_marks path')].map(p => "
+         "p.getAttribute('stroke')))].sort()",
          "[...new Set([...document.querySelectorAll('#chart .points_marks path')].map(p => "
          "p.getAttribute('fill')))].sort()",
          "[...document.querySelectorAll('#materials tbody td.family')].every(c => "
@@ -182,7 +194,9 @@ TEST_F(ReportInBrowser, FamiliesAreColouredEnvelopedAndFilteredByTheirLegend) {
          afterRedraw("document.querySelector('#families button[data-family=\"ceramics\"]').click()",
                      "[location.hash, " + kRowNames + ".length]"),
          afterRedraw("document.getElementById('all-families').click()",
-                     "[location.hash, " + kRowNames + ".length, " + kPoints + "]"),
+                     "[location.hash, " + kRowNames + ".length === " + kRaw + ".length, " +
+                         kPoints + " === " + kRaw +
+                         ".filter(m => m.numbers[1] > 0 && m.numbers[2] > 0).length]"),
          // The first click on a family shows it alone.
          afterRedraw("document.querySelector('#families button[data-family=\"polymers\"]').click()",
                      "[location.hash, " + kRowNames + ".length, " + pressed + "]"),
@@ -196,13 +210,13 @@ TEST_F(ReportInBrowser, FamiliesAreColouredEnvelopedAndFilteredByTheirLegend) {
     EXPECT_GT(metals, 20u);
     EXPECT_EQ(answers[0], std::to_string(metals + composites));
     EXPECT_EQ(answers[1], R"x(["metals","composites"])x");
-    EXPECT_EQ(answers[2], "2");
+    EXPECT_EQ(answers[2], R"x(["#1f5fa8","#7b4fb0"])x");
     EXPECT_EQ(answers[3], R"x(["#1f5fa8","#7b4fb0"])x");
     EXPECT_EQ(answers[4], "true");
     EXPECT_EQ(answers[5], "[\"#x=density&y=youngsModulus&scale=log&index=1&family=metals&family="
                           "ceramics&family=composites\"," +
                               std::to_string(metals + composites + ceramics) + "]");
-    EXPECT_EQ(answers[6], R"x(["#x=density&y=youngsModulus&scale=log&index=1",59,59])x");
+    EXPECT_EQ(answers[6], R"x(["#x=density&y=youngsModulus&scale=log&index=1",true,true])x");
     EXPECT_EQ(answers[7], "[\"#x=density&y=youngsModulus&scale=log&index=1&family=polymers\"," +
                               std::to_string(familyCount("polymers")) + ",[\"polymers\"]]");
     EXPECT_EQ(answers[8], "true");
@@ -286,7 +300,8 @@ TEST_F(ReportInBrowser, TheFilterLooksAtNameAndCompositionUnlessAskedForAllField
         {sameSet(kRowNames, inNames), kRowNames + ".length",
          "document.getElementById('filter').value",
          afterRedraw("document.getElementById('all-fields').click()",
-                     "[" + sameSet(kRowNames, inAll) + ", " + kRowNames + ".length < 59]"),
+                     "[" + sameSet(kRowNames, inAll) + ", " + kRowNames + ".length < " + kRaw +
+                         ".length]"),
          "document.getElementById('view-text').textContent.includes('filter \"steel\" in all "
          "fields')",
          "!problems"},
@@ -337,27 +352,42 @@ TEST_F(ReportInBrowser, TheLargestValuesThatFitAFieldStillDraw) {
 
 TEST_F(ReportInBrowser, AnAxisWritesItsNumbersAlikeAndALinearOneStartsAtZero) {
     const fs::path page = reportOf(VELSTROM_SAMPLE_DATA);
-    // Each axis's labels: all plain numbers, or all with an exponent; never a mix.
+    // Each axis's labels: all plain numbers, or all powers of ten (10⁻¹⁴); never a mix, and
+    // never a computer's 1e-14.
     const std::string kinds =
         "[...document.querySelectorAll('#chart .role-axis')].filter(a => "
         "a.getAttribute('aria-label')).map(a => [...new Set([...a.querySelectorAll("
         "'.role-axis-label text')].filter(t => t.textContent).map(t => "
-        "/^-?\\d+(\\.\\d+)?e[+-]\\d+$/.test(t.textContent) "
-        "? 'exponent' : /^-?\\d+(\\.\\d+)?$/.test(t.textContent) ? 'plain' : t.textContent))])";
+        "/^10\u207b?[\u2070\u00b9\u00b2\u00b3\u2074-\u2079]+$/.test(t.textContent) "
+        "? 'power' : /^-?\\d+(\\.\\d+)?$/.test(t.textContent) ? 'plain' : t.textContent))])";
     const std::string firstLabels =
         "[...document.querySelectorAll('#chart .role-axis')].filter(a => "
         "a.getAttribute('aria-label')).map(a => a.querySelector('.role-axis-label "
         "text').textContent)";
+    const std::string titles =
+        "[...document.querySelectorAll('#chart .role-axis-title text')].map(t => t.textContent)";
+    // Density in kg/m³ spans 10 to 30000: plain ticks at each power of ten, 100 and 1000 among
+    // them.
+    const std::string densityTicks =
+        "[...document.querySelectorAll('#chart .role-axis')].find(a => "
+        "(a.getAttribute('aria-label') || "
+        "'').includes('Density')).querySelectorAll('.role-axis-label "
+        "text').length > 1";
     const std::vector<std::string> answers =
         askBrowser(page.string() + "#x=density&y=electricalConductivity",
-                   {kinds,
+                   {kinds, densityTicks,
                     atAddress("#x=density&y=electricalConductivity&scale=linear",
-                              "[" + kinds + ", " + firstLabels + "]"),
-                    "!problems"},
+                              "[" + kinds + ", " + firstLabels + ", " + titles + "]"),
+                    // Textbook units: the density axis in Mg/m³ too.
+                    atAddress("#units=textbook", titles), "!problems"},
                    folder.path());
-    EXPECT_EQ(answers[0], R"x([["plain"],["exponent"]])x");
-    EXPECT_EQ(answers[1], R"x([[["plain"],["exponent"]],["0","0e+0"]])x");
-    EXPECT_EQ(answers[2], kNoProblems);
+    EXPECT_EQ(answers[0], R"x([["plain"],["power"]])x");
+    EXPECT_EQ(answers[1], "true");
+    // A linear axis of large numbers writes them plainly, its power of ten in its title.
+    EXPECT_EQ(answers[2], R"x([[["plain"],["plain"]],["0","0"],["Density (kg/m³)",)x"
+                          R"x("Electrical conductivity (×10⁷ S/m)"]])x");
+    EXPECT_EQ(answers[3], R"x(["Density (Mg/m³)","Young's modulus (GPa)"])x");
+    EXPECT_EQ(answers[4], kNoProblems);
 }
 
 // The text of each page of a printout, as pdftotext reads it.

@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Writes the C++ source that carries the report page's files inside velstrom-data (the page's
 // template, style and script, and the charting libraries installed by npm ci), and the
-// third-party notices of those libraries. Run by the build:
+// third-party notices of those libraries. The page's script is written as modules, one file
+// each in page/ (module.exports and require('name')), bundled here into the one script that
+// the page carries, so that the page still needs no other file. Run by the build:
 //   node embed-assets.js SOURCE_DIR NODE_MODULES_DIR OUTPUT_CPP OUTPUT_NOTICES
 'use strict';
 
@@ -44,6 +46,37 @@ function scriptText(file) {
     fail(`${file} holds "</script" or "<!--" and cannot be put into the page as it is`);
   }
   return text;
+}
+
+// The modules of page/ in one script: each a function of its own scope, run once when first
+// required; main.js starts the page.
+function bundledScript(folder) {
+  const names = fs.readdirSync(folder).filter((n) => n.endsWith('.js')).sort();
+  if (!names.includes('main.js')) fail(`${folder} has no main.js`);
+  let bundle =
+    '// The report page\'s script, bundled by embed-assets.js from the modules in tools/report/page.\n' +
+    '(function () {\n' +
+    "  'use strict';\n" +
+    '  const definitions = {\n';
+  for (const name of names) {
+    const text = scriptText(path.join(folder, name));
+    bundle += `    ${JSON.stringify(name.replace(/\.js$/, ''))}: function (module, exports, require) {\n${text}\n    },\n`;
+  }
+  bundle +=
+    '  };\n' +
+    '  const loaded = {};\n' +
+    '  function require(name) {\n' +
+    '    if (!(name in definitions)) throw new Error(`no module ${name} in the page`);\n' +
+    '    if (!loaded[name]) {\n' +
+    '      const module = { exports: {} };\n' +
+    '      loaded[name] = module;\n' +
+    '      definitions[name].call(undefined, module, module.exports, require);\n' +
+    '    }\n' +
+    '    return loaded[name].exports;\n' +
+    '  }\n' +
+    "  require('main');\n" +
+    '})();\n';
+  return bundle;
 }
 
 function versionOf(name) {
@@ -142,7 +175,7 @@ let cpp =
   'namespace velstrom::datatool {\n\n' +
   definition('kReportPageTemplate', readText(path.join(sourceDir, 'page.html'))) + '\n' +
   definition('kReportStyle', readText(path.join(sourceDir, 'page.css'))) + '\n' +
-  definition('kReportPageScript', scriptText(path.join(sourceDir, 'page.js'))) + '\n' +
+  definition('kReportPageScript', bundledScript(path.join(sourceDir, 'page'))) + '\n' +
   definition('kThirdPartyNotices', notices) + '\n';
 LIBRARIES.forEach((library, i) => {
   cpp += definition(`kChartLibrary${i}`, scriptText(path.join(modulesDir, library.file))) + '\n';

@@ -1,0 +1,484 @@
+// The property chart: what can be drawn of the materials that pass (the state), and the
+// Vega-Lite definition that draws it with vega-embed (the drawing). Points in the units the
+// page shows, each family a bubble beneath them, names placed where they cover nothing, a
+// line of constant merit index that can be dragged.
+'use strict';
+
+const { byId, element } = require('dom');
+const { FAMILIES, familyNamed, baseIndex, shownNumberOf, shownUnits, propertyNamed } = require('properties');
+const { axisTitle, inText, unitOf } = require('labels');
+const { lineValue, rankedFromLine } = require('indices');
+const { formatted } = require('format');
+const { extent, axisOf } = require('axes');
+const { bubble, groups } = require('bubbles');
+
+const LEVEL_STEPS = 400;
+// Above these counts the chart draws on a canvas, names no points and, further up, draws one
+// mark for each small cell of the plot that holds materials of a family.
+const MOST_SVG_POINTS = 2000;
+const MOST_LABELLED_POINTS = 400;
+const MOST_SINGLE_POINTS = 4000;
+const GRID = [120, 90];
+const MOST_NOT_PLOTTED = 500;
+const WIDTH = 640;
+const HEIGHT = 460;
+const BUBBLE_PADDING = 11;
+// Materials of a family further apart than this (in pixels) and joined by none between them
+// get bubbles of their own.
+const BUBBLE_REACH = 70;
+
+// What the chart can draw of a property: its number, or a range drawn as its span around
+// its middle; else the reason why not.
+function drawable(material, property, log, textbook) {
+  const value = shownNumberOf(material, property, textbook);
+  const base = baseIndex.get(property.key);
+  const found = base === undefined ? (value === null ? 'n/a' : formatted(value)) : material.fields[2 + base];
+  if (value !== null) {
+    if (log && value <= 0) return { found, why: 'not above zero, which a log scale cannot show' };
+    return { found, value, low: value, high: value };
+  }
+  if (base === undefined) {
+    return { found, why: `needs ${property.of.map((k) => inText(propertyNamed(k).label)).join(' and ')} as numbers` };
+  }
+  const range = material.ranges[base];
+  if (range === null) return { found, why: found.trim() === '' ? 'empty' : 'not a number' };
+  const { factor } = shownUnits(property, textbook);
+  const [lowEnd, highEnd] = range.map((v) => v / factor);
+  if (log && lowEnd <= 0) return { found, why: 'a range from zero, which a log scale cannot show' };
+  const middle = log ? Math.sqrt(lowEnd) * Math.sqrt(highEnd) : lowEnd / 2 + highEnd / 2;
+  return { found, value: middle, low: lowEnd, high: highEnd, span: true, why: 'a range: drawn as its span' };
+}
+
+function plotPoints(passing, axes) {
+  const points = [];
+  const left = [];
+  for (const m of passing) {
+    const onX = drawable(m, axes.x, axes.log, axes.textbook);
+    const onY = drawable(m, axes.y, axes.log, axes.textbook);
+    for (const [property, drawn] of [[axes.x, onX], [axes.y, onY]]) {
+      if (drawn.why) left.push({ material: m, property, found: drawn.found, why: drawn.why });
+    }
+    if (onX.value !== undefined && onY.value !== undefined) {
+      points.push({
+        name: m.name, family: m.family, material: m, x: onX.value, y: onY.value,
+        x1: onX.low, x2: onX.high, y1: onY.low, y2: onY.high, span: Boolean(onX.span || onY.span),
+        xText: onX.found, yText: onY.found,
+      });
+    }
+  }
+  return { points, left };
+}
+
+// The plot's own drawing space, in pixels from its lower left corner, and back.
+function drawingSpace(log, xDomain, yDomain) {
+  const to = log ? Math.log10 : (v) => v;
+  const from = log ? (v) => Math.pow(10, v) : (v) => v;
+  const [u0, u1] = xDomain.map(to);
+  const [v0, v1] = yDomain.map(to);
+  return {
+    in: (x, y) => [((to(x) - u0) / (u1 - u0)) * WIDTH, ((to(y) - v0) / (v1 - v0)) * HEIGHT],
+    out: (u, v) => [from(u0 + (u / WIDTH) * (u1 - u0)), from(v0 + (v / HEIGHT) * (v1 - v0))],
+  };
+}
+
+function familyBubbles(points, space) {
+  const families = new Map();
+  for (const p of points) {
+    if (p.family === 'unassigned') continue;
+    if (!families.has(p.family)) families.set(p.family, []);
+    families.get(p.family).push(space.in(p.x, p.y));
+  }
+  const outline = [];
+  const names = [];
+  for (const [family, members] of families) {
+    // The largest group first: the family's name goes on its bubble.
+    groups(members, BUBBLE_REACH).forEach((group, k) => {
+      const ring = bubble(group, BUBBLE_PADDING);
+      let top = ring[0];
+      ring.forEach(([u, v], order) => {
+        if (v > top[1]) top = [u, v];
+        const [x, y] = space.out(u, v);
+        if (Number.isFinite(x) && Number.isFinite(y)) outline.push({ family, bubble: `${family} ${k}`, order, x, y });
+      });
+      if (k > 0) return;
+      const [x, y] = space.out(top[0], top[1]);
+      if (Number.isFinite(x) && Number.isFinite(y)) names.push({ family, name: familyNamed(family).label, x, y });
+    });
+  }
+  return { outline, names };
+}
+
+// Many materials: one mark for each cell of the plot and family, sized by how many it holds.
+function aggregated(points, space) {
+  const cells = new Map();
+  for (const p of points) {
+    const [u, v] = space.in(p.x, p.y);
+    const i = Math.max(0, Math.min(GRID[0] - 1, Math.floor((u / WIDTH) * GRID[0])));
+    const j = Math.max(0, Math.min(GRID[1] - 1, Math.floor((v / HEIGHT) * GRID[1])));
+    const key = `${p.family}|${i}|${j}`;
+    let cell = cells.get(key);
+    if (!cell) {
+      cell = { family: p.family, i, j, count: 0, name: p.name };
+      cells.set(key, cell);
+    }
+    cell.count += 1;
+  }
+  return [...cells.values()].map((c) => {
+    const [x, y] = space.out(((c.i + 0.5) / GRID[0]) * WIDTH, ((c.j + 0.5) / GRID[1]) * HEIGHT);
+    return { family: c.family, count: c.count, name: c.count === 1 ? c.name : `${c.count} materials`, x, y, x1: x, x2: x, y1: y, y2: y, span: false, xText: '', yText: '' };
+  });
+}
+
+function chartDefinition(axes, points, pinned, merit, level) {
+  const scaleType = axes.log ? 'log' : 'linear';
+  const xDomain = extent(points.map((p) => p.x1), points.map((p) => p.x2), axes.log);
+  const yDomain = extent(points.map((p) => p.y1), points.map((p) => p.y2), axes.log);
+  const xAxis = axisOf(xDomain, axes.log);
+  const yAxis = axisOf(yDomain, axes.log);
+  const titled = (property, factor) => {
+    const name = property.compound ? `${property.label}, ${property.symbol}` : property.label;
+    return `${name} (${factor ? `${factor} ` : ''}${unitOf(property, axes.textbook)})`;
+  };
+  const x = {
+    field: 'x', type: 'quantitative', title: titled(axes.x, xAxis.factor),
+    scale: { type: scaleType, domain: xDomain, nice: false, ...(axes.log ? {} : { zero: false }) }, axis: xAxis.axis,
+  };
+  const y = {
+    field: 'y', type: 'quantitative', title: titled(axes.y, yAxis.factor),
+    scale: { type: scaleType, domain: yDomain, nice: false, ...(axes.log ? {} : { zero: false }) }, axis: yAxis.axis,
+  };
+  const colour = {
+    field: 'family', type: 'nominal', legend: null,
+    scale: { domain: FAMILIES.map((f) => f.key), range: FAMILIES.map((f) => f.color) },
+  };
+  const space = drawingSpace(axes.log, xDomain, yDomain);
+  const many = points.length > MOST_SINGLE_POINTS;
+  const shown = many ? aggregated(points, space) : points;
+  const bubbles = familyBubbles(points, space);
+  const layers = [];
+  layers.push({
+    name: 'envelopes',
+    data: { values: bubbles.outline },
+    mark: { type: 'line', strokeWidth: 1.2, strokeOpacity: 0.75, clip: true, tooltip: false, aria: false },
+    encoding: { x, y, color: colour, detail: { field: 'bubble' }, order: { field: 'order', type: 'quantitative' } },
+  });
+  if (!many) {
+    const span = { type: 'rule', strokeWidth: 2, opacity: 0.5, aria: false };
+    layers.push({
+      name: 'xspans', transform: [{ filter: 'datum.x1 < datum.x2' }], mark: span,
+      encoding: { x: { ...x, field: 'x1' }, x2: { field: 'x2' }, y, color: colour },
+    });
+    layers.push({
+      name: 'yspans', transform: [{ filter: 'datum.y1 < datum.y2' }], mark: span,
+      encoding: { x, y: { ...y, field: 'y1' }, y2: { field: 'y2' }, color: colour },
+    });
+  }
+  if (merit) {
+    // A line of constant Y^a/X = level: Y = (level X)^(1/a), drawn across the X domain in
+    // steps even on the scale.
+    const [a, b] = xDomain;
+    const along = axes.log
+      ? `pow(10, ${Math.log10(a)} + ${Math.log10(b) - Math.log10(a)} * datum.t)`
+      : `${a} + (${b / 2 - a / 2}) * 2 * datum.t`;
+    const line = (name, mark) => ({
+      name,
+      data: { sequence: { start: 0, stop: 1.0001, step: 0.0025, as: 't' } },
+      transform: [
+        { calculate: along, as: 'x' },
+        { calculate: `pow(meritLevel * datum.x, 1 / ${merit.exponent})`, as: 'y' },
+        { filter: `isFinite(datum.y) && datum.y >= ${yDomain[0]} && datum.y <= ${yDomain[1]}` },
+      ],
+      mark: { type: 'line', clip: true, tooltip: false, aria: false, ...mark },
+      encoding: { x, y },
+    });
+    layers.push(line('merit', { color: '#c0392b', strokeDash: [6, 4] }));
+    // A wide line that cannot be seen, for the pointer to take hold of the line by.
+    layers.push(line('meritgrip', { color: '#c0392b', strokeWidth: 14, strokeOpacity: 0.001, cursor: 'move' }));
+  }
+  const tooltip = [
+    { field: 'name', type: 'nominal', title: 'Material' },
+    { field: 'familyLabel', type: 'nominal', title: 'Family' },
+  ].concat(many ? [] : [
+    { field: 'xText', type: 'nominal', title: axisTitle(axes.x, axes.textbook) },
+    { field: 'yText', type: 'nominal', title: axisTitle(axes.y, axes.textbook) },
+  ]).concat(merit && !many ? [{ field: 'merit', type: 'quantitative', title: merit.name, format: '.3~g' }] : []);
+  layers.push({
+    name: 'points',
+    mark: { type: 'point', filled: true, cursor: 'pointer', ...(many ? {} : { size: 40 }) },
+    encoding: {
+      x, y, color: colour, tooltip,
+      opacity: { condition: { test: 'datum.span', value: 0.45 }, value: many ? 0.7 : 0.9 },
+      ...(many ? { size: { field: 'count', type: 'quantitative', legend: null, scale: { type: 'sqrt', range: [8, 160] } } } : {}),
+    },
+  });
+  layers.push({
+    name: 'pinned',
+    data: { values: pinned },
+    // An empty mark that a screen reader is told of would have nothing to say.
+    mark: { type: 'point', shape: 'diamond', size: 220, filled: false, strokeWidth: 2.5, color: '#000', clip: true, aria: pinned.length > 0 },
+    encoding: { x, y, tooltip: [{ field: 'name', type: 'nominal', title: 'Compared' }] },
+  });
+  // The names last, each kept clear of the points and of the names placed before it (the
+  // compared materials' first); a name with no free place is hidden, and its point's tooltip
+  // and the table still give it.
+  layers.push({
+    name: 'pinnedlabels',
+    data: { values: pinned },
+    mark: { type: 'text', fontSize: 11, fontWeight: 'bold', color: '#000', aria: false },
+    encoding: { x, y, text: { field: 'name', type: 'nominal' } },
+  });
+  if (!many && points.length <= MOST_LABELLED_POINTS) {
+    layers.push({
+      name: 'labels',
+      mark: { type: 'text', fontSize: 10, color: '#222', aria: false },
+      encoding: { x, y, text: { field: 'name', type: 'nominal' } },
+    });
+  }
+  layers.push({
+    name: 'familylabels',
+    data: { values: bubbles.names },
+    mark: { type: 'text', fontSize: 11, fontStyle: 'italic', aria: false },
+    encoding: { x, y, text: { field: 'name', type: 'nominal' }, color: colour },
+  });
+  // The material whose row has the focus or the pointer in the table.
+  layers.push({
+    name: 'marked',
+    transform: [{ filter: 'datum.name === markedName' }],
+    mark: { type: 'point', size: 320, strokeWidth: 3, filled: false, color: '#000', aria: false, tooltip: false },
+    encoding: { x, y },
+  });
+  layers.push({
+    name: 'markedlabel',
+    transform: [{ filter: 'datum.name === markedName' }],
+    mark: { type: 'text', fontSize: 12, fontWeight: 'bold', dy: -16, color: '#000', aria: false },
+    encoding: { x, y, text: { field: 'name', type: 'nominal' } },
+  });
+  const familiesDrawn = [...new Set(points.map((p) => familyNamed(p.family).label))];
+  return {
+    $schema: 'https://vega.github.io/schema/vega-lite/v6.json',
+    title: `${axes.y.label} against ${inText(axes.x.label)}`,
+    description: `Chart of ${inText(axes.y.label)} against ${inText(axes.x.label)}, ${axes.log ? 'log' : 'linear'} scales: ` +
+      `${points.length} materials, in ${familiesDrawn.length} families (${familiesDrawn.join(', ')}) each in its own colour and bubble. ` +
+      'The table of the materials that pass holds the same values.',
+    width: WIDTH,
+    height: HEIGHT,
+    params: [{ name: 'meritLevel', value: level }, { name: 'markedName', value: '' }],
+    data: {
+      values: shown.map((p) => {
+        const value = merit && !many ? lineValue(p.material, merit) : NaN;
+        const ranked = Number.isFinite(value) && value > 0 ? rankedFromLine(value, merit) : NaN;
+        return {
+          name: p.name, family: p.family, familyLabel: familyNamed(p.family).label,
+          x: p.x, y: p.y, x1: p.x1, x2: p.x2, y1: p.y1, y2: p.y2, span: p.span,
+          xText: p.xText, yText: p.yText, count: p.count,
+          merit: Number.isFinite(ranked) ? ranked : null,
+        };
+      }),
+    },
+    layer: layers,
+    config: { font: 'Liberation Sans, Arial, Helvetica, sans-serif', view: { stroke: '#888' } },
+  };
+}
+
+const ANCHORS = ['right', 'left', 'top', 'bottom', 'top-right', 'bottom-right', 'top-left', 'bottom-left'];
+
+// What Vega-Lite leaves to Vega, added to the Vega chart that it compiles. The bubbles are
+// filled and closed. The label transform places each name beside its point, away from the
+// points and from the names placed before, and hides a name with no free place (opacity 0).
+// Dragging the merit line: while the pointer that went down on the line moves, the line
+// passes through the pointer, Y^a/X taken at the pointer's place.
+// A mark with no items cannot be avoided (the label transform fails on it): only marks that
+// hold something are named.
+function patchChart(vegaChart, merit, filled) {
+  const placed = ['points_marks'].concat(filled.has('pinned') ? ['pinned_marks'] : []);
+  // A compared material's name may go a little further from its point to find a free place.
+  const labelled = (avoid, far) => [{
+    type: 'label', size: { signal: '[width, height]' }, avoidMarks: avoid.slice(),
+    anchor: far ? ANCHORS.concat(ANCHORS, ANCHORS) : ANCHORS,
+    offset: far ? ANCHORS.map(() => 6).concat(ANCHORS.map(() => 14), ANCHORS.map(() => 24)) : [4],
+  }];
+  const visit = (marks) => {
+    for (const mark of marks || []) {
+      if (mark.name === 'envelopes_marks') {
+        const update = mark.encode.update;
+        update.fill = update.stroke;
+        update.fillOpacity = { value: 0.16 };
+        update.interpolate = { value: 'linear-closed' };
+      } else if (['pinnedlabels_marks', 'labels_marks', 'familylabels_marks'].includes(mark.name)) {
+        mark.transform = labelled(placed, mark.name === 'pinnedlabels_marks');
+        if (filled.has(mark.name.replace(/_marks$/, ''))) placed.push(mark.name);
+      }
+      visit(mark.marks);
+    }
+  };
+  visit(vegaChart.marks);
+  const level = (vegaChart.signals || []).find((signal) => signal.name === 'meritLevel');
+  if (merit && level) {
+    const atX = "invert('x', x())";
+    const atY = "invert('y', y())";
+    level.on = [{
+      events: '[@meritgrip_marks:pointerdown, window:pointerup] > window:pointermove',
+      update: `${atX} > 0 && ${atY} > 0 ? pow(${atY}, ${merit.exponent}) / ${atX} : meritLevel`,
+    }];
+  }
+  return vegaChart;
+}
+
+function fillNotPlotted(left) {
+  const body = byId('not-plotted').tBodies[0];
+  const rows = document.createDocumentFragment();
+  for (const entry of left.slice(0, MOST_NOT_PLOTTED)) {
+    const row = element('tr');
+    row.appendChild(element('td', entry.material.name));
+    row.appendChild(element('td', entry.property.label));
+    row.appendChild(element('td', entry.found === '' ? '(empty)' : entry.found, 'found'));
+    row.appendChild(element('td', entry.why));
+    rows.appendChild(row);
+  }
+  body.replaceChildren(rows);
+  byId('not-plotted').hidden = left.length === 0;
+  byId('not-plotted-none').hidden = left.length !== 0;
+  byId('not-plotted-more').textContent = left.length > MOST_NOT_PLOTTED
+    ? `${left.length} in all; the first ${MOST_NOT_PLOTTED} are listed.` : '';
+}
+
+function createChart(onPointClicked) {
+  const state = { view: null, draws: 0, generation: 0, merit: null, marked: '' };
+
+  // The index value box shows the index as ranked: X/Y^a when low is best.
+  const showValue = (level) => formatted(state.merit ? rankedFromLine(level, state.merit) : level);
+
+  // The line starts through the middle of the materials; the slider moves it over all of them.
+  function setLevelRange(points, merit) {
+    const slider = byId('merit-level');
+    const field = byId('merit-value');
+    const values = [];
+    if (merit) {
+      for (const p of points) {
+        const v = p.span ? NaN : lineValue(p.material, merit);
+        if (Number.isFinite(v) && v > 0) values.push(v);
+      }
+    }
+    slider.disabled = field.disabled = values.length === 0;
+    if (!values.length) return 1;
+    values.sort((a, b) => a - b);
+    const lowEnd = Math.log10(values[0]) - 0.5;
+    const highEnd = Math.log10(values[values.length - 1]) + 0.5;
+    slider.min = String(lowEnd);
+    slider.max = String(highEnd);
+    slider.step = String((highEnd - lowEnd) / LEVEL_STEPS);
+    const middle = values[Math.floor(values.length / 2)];
+    slider.value = String(Math.log10(middle));
+    field.value = showValue(middle);
+    return middle;
+  }
+
+  function showLevel(level) {
+    if (!Number.isFinite(level) || level <= 0) return;
+    byId('merit-level').value = String(Math.log10(level));
+    byId('merit-value').value = showValue(level);
+  }
+
+  function moveLine(level) {
+    if (state.view && Number.isFinite(level) && level > 0) state.view.signal('meritLevel', level).runAsync();
+  }
+
+  // The line through an index value typed as the ranking gives it.
+  function moveLineToRanked(value) {
+    if (!state.merit || !Number.isFinite(value) || value <= 0) return;
+    const level = rankedFromLine(value, state.merit);
+    byId('merit-level').value = String(Math.log10(level));
+    moveLine(level);
+  }
+
+  function moveLineToSlider(logLevel) {
+    const level = Math.pow(10, logLevel);
+    byId('merit-value').value = showValue(level);
+    moveLine(level);
+  }
+
+  function mark(name) {
+    state.marked = name;
+    if (state.view) state.view.signal('markedName', name).runAsync();
+  }
+
+  async function draw(view, passing, merit, pinnedMaterials) {
+    const axes = { x: propertyNamed(view.x), y: propertyNamed(view.y), log: view.log, textbook: view.textbook };
+    state.merit = merit;
+    const { points, left } = plotPoints(passing, axes);
+    const level = setLevelRange(points, merit);
+    fillNotPlotted(left);
+    const spans = points.filter((p) => p.span).length;
+    byId('plotted-count').textContent =
+      `${points.length} of ${passing.length} passing materials plotted` +
+      (spans ? `, ${spans} of them as a span` : '') +
+      (points.length > MOST_SINGLE_POINTS ? '; so many that each mark stands for the materials of one family in a small cell of the chart (its size)' : '');
+    const pinned = [];
+    for (const m of pinnedMaterials) {
+      const onX = drawable(m, axes.x, axes.log, axes.textbook);
+      const onY = drawable(m, axes.y, axes.log, axes.textbook);
+      if (onX.value !== undefined && onY.value !== undefined) pinned.push({ name: m.name, x: onX.value, y: onY.value });
+    }
+    document.body.dataset.chart = 'drawing';
+    // The view may change again before the chart is drawn: only the latest drawing is shown.
+    const generation = ++state.generation;
+    const holder = byId('chart');
+    let result = null;
+    let content;
+    const filled = new Set(pinned.length ? ['pinned', 'pinnedlabels'] : []);
+    if (points.length <= MOST_LABELLED_POINTS) filled.add('labels');
+    if (!points.length) {
+      content = element('p', 'No material that passes has both of these properties as numbers.', 'hint');
+    } else {
+      content = element('div');
+      try {
+        result = await vegaEmbed(content, chartDefinition(axes, points, pinned, merit, level), {
+          renderer: points.length > MOST_SVG_POINTS ? 'canvas' : 'svg',
+          actions: false,
+          // Expressions are interpreted instead of compiled, so the page needs no eval.
+          ast: true,
+          defaultStyle: false,
+          tooltip: { disableDefaultStyle: true },
+          patch: (vegaChart) => patchChart(vegaChart, merit, filled),
+        });
+      } catch (error) {
+        content = element('p', `The chart cannot be drawn: ${error.message}`, 'warning');
+      }
+    }
+    const drawn = result ? result.view : null;
+    if (generation !== state.generation) {
+      if (drawn) drawn.finalize();
+      return;
+    }
+    if (drawn) {
+      drawn.addSignalListener('meritLevel', (name, value) => showLevel(value));
+      drawn.addEventListener('click', (event, item) => {
+        const name = item && item.datum && item.datum.name;
+        if (item && item.mark && item.mark.name === 'points_marks' && name) onPointClicked(name);
+      });
+      if (state.marked) drawn.signal('markedName', state.marked).runAsync();
+    }
+    if (state.view) state.view.finalize();
+    state.view = drawn;
+    holder.replaceChildren(content);
+    state.draws += 1;
+    document.body.dataset.draws = String(state.draws);
+    document.body.dataset.chart = result || !points.length ? 'drawn' : 'failed';
+  }
+
+  function save(view) {
+    if (!state.view) return;
+    state.view.toSVG().then((svg) => {
+      const link = element('a');
+      link.href = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+      link.download = `${view.y}-against-${view.x}.svg`;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+    });
+  }
+
+  return { draw, save, mark, moveLineToRanked, moveLineToSlider };
+}
+
+module.exports = { createChart, MOST_SINGLE_POINTS };
