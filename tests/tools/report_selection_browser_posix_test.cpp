@@ -76,7 +76,7 @@ TEST_F(ReportInBrowser, LimitsScreenTheTableTheChartAndTheRankingTogether) {
          "[document.getElementById('max-density').value, "
          "document.getElementById('min-youngsModulus').value]",
          "document.getElementById('screen-count').textContent === `${" + passing +
-             ".length} of 59 materials pass \u2014 maximum density \u2264 2000: ${" +
+             ".length} of 75 materials pass \u2014 maximum density \u2264 2000: ${" +
              removedByDensity + "} removed; minimum Young's modulus \u2265 1: ${" +
              removedByModulus + "} removed (a material may fail more than one)`",
          "[...document.querySelectorAll('#limits tbody tr')].filter(r => "
@@ -103,7 +103,7 @@ TEST_F(ReportInBrowser, LimitsScreenTheTableTheChartAndTheRankingTogether) {
     EXPECT_EQ(answers[6], R"x(["Young's modulus (GPa)","Density (kg/m³)"])x");
     EXPECT_EQ(answers[7], "false");
     EXPECT_EQ(answers[8], "[true,true]");
-    EXPECT_EQ(answers[9], R"x(["#x=density&y=youngsModulus&scale=log&index=0.5",59])x");
+    EXPECT_EQ(answers[9], R"x(["#x=density&y=youngsModulus&scale=log&index=0.5",75])x");
     EXPECT_EQ(answers[10], kNoProblems);
 }
 
@@ -202,7 +202,7 @@ TEST_F(ReportInBrowser, FamiliesAreColouredEnvelopedAndFilteredByTheirLegend) {
     EXPECT_EQ(answers[5], "[\"#x=density&y=youngsModulus&scale=log&index=1&family=metals&family="
                           "ceramics&family=composites\"," +
                               std::to_string(metals + composites + ceramics) + "]");
-    EXPECT_EQ(answers[6], R"x(["#x=density&y=youngsModulus&scale=log&index=1",59,59])x");
+    EXPECT_EQ(answers[6], R"x(["#x=density&y=youngsModulus&scale=log&index=1",75,63])x");
     EXPECT_EQ(answers[7], "[\"#x=density&y=youngsModulus&scale=log&index=1&family=polymers\"," +
                               std::to_string(familyCount("polymers")) + ",[\"polymers\"]]");
     EXPECT_EQ(answers[8], "true");
@@ -245,15 +245,15 @@ TEST_F(ReportInBrowser, PinnedMaterialsAreComparedSideBySideAndMarkedOnTheChart)
          afterRedraw(tickName("PET"), "[location.hash, " + heads + ".length, " + pinned + "]"),
          // Five at most: a sixth is refused and says why.
          afterRedraw(tickName("ABS") + "; " + tickName("Concrete"), "[" + heads + ".length]"),
-         tickName("Granite") + ", [" + heads +
+         tickName("Lead") + ", [" + heads +
              ".length, document.getElementById('compare-note').textContent, "
-             "location.hash.includes('Granite')]",
+             "location.hash.includes('Lead')]",
          // The pin's own button takes it out again.
          afterRedraw("document.querySelector('#compare thead th:nth-child(2) button').click()",
                      heads),
          // A click on a point pins its material too.
          afterRedraw("{ const p = [...document.querySelectorAll('#chart .points_marks path')]"
-                     ".find(p => p.getAttribute('aria-label').includes('Material: Granite;')); "
+                     ".find(p => p.getAttribute('aria-label').includes('Material: Lead;')); "
                      "const at = p.getBoundingClientRect(); p.dispatchEvent(new "
                      "MouseEvent('click', {bubbles: true, clientX: at.x + at.width / 2, "
                      "clientY: at.y + at.height / 2})); }",
@@ -261,7 +261,7 @@ TEST_F(ReportInBrowser, PinnedMaterialsAreComparedSideBySideAndMarkedOnTheChart)
          "!problems"},
         folder.path());
     EXPECT_EQ(answers[0], R"x(["Property","Mild steel","Oak (hardwood)"])x");
-    EXPECT_EQ(answers[1], R"x("Density (kg/m³)7870700")x");
+    EXPECT_EQ(answers[1], R"x("Density (kg/m³)7850640")x");
     EXPECT_EQ(answers[2], R"x("FamilyMetalsNatural")x");
     EXPECT_EQ(answers[3], "2");
     EXPECT_EQ(answers[4], R"x(["#x=density&y=youngsModulus&scale=log&index=1&pin=Mild%20steel)x"
@@ -269,7 +269,7 @@ TEST_F(ReportInBrowser, PinnedMaterialsAreComparedSideBySideAndMarkedOnTheChart)
     EXPECT_EQ(answers[5], "[6]");
     EXPECT_EQ(answers[6], R"x([6,"At most 5 materials are compared; unpin one first.",false])x");
     EXPECT_EQ(answers[7], R"x(["Property","Oak (hardwood)","PET","ABS","Concrete"])x");
-    EXPECT_EQ(answers[8], R"x(["Property","Oak (hardwood)","PET","ABS","Concrete","Granite"])x");
+    EXPECT_EQ(answers[8], R"x(["Property","Oak (hardwood)","PET","ABS","Concrete","Lead"])x");
     EXPECT_EQ(answers[9], kNoProblems);
 }
 
@@ -286,7 +286,7 @@ TEST_F(ReportInBrowser, TheFilterLooksAtNameAndCompositionUnlessAskedForAllField
         {sameSet(kRowNames, inNames), kRowNames + ".length",
          "document.getElementById('filter').value",
          afterRedraw("document.getElementById('all-fields').click()",
-                     "[" + sameSet(kRowNames, inAll) + ", " + kRowNames + ".length < 59]"),
+                     "[" + sameSet(kRowNames, inAll) + ", " + kRowNames + ".length < 75]"),
          "document.getElementById('view-text').textContent.includes('filter \"steel\" in all "
          "fields')",
          "!problems"},
@@ -348,10 +348,11 @@ TEST_F(ReportInBrowser, AnAxisWritesItsNumbersAlikeAndALinearOneStartsAtZero) {
         "[...document.querySelectorAll('#chart .role-axis')].filter(a => "
         "a.getAttribute('aria-label')).map(a => a.querySelector('.role-axis-label "
         "text').textContent)";
+    // Yield strengths reach down to lead's 7 MPa: a range padded below it would pass zero.
     const std::vector<std::string> answers =
-        askBrowser(page.string() + "#x=density&y=electricalConductivity",
+        askBrowser(page.string() + "#x=yieldStrength&y=electricalConductivity",
                    {kinds,
-                    atAddress("#x=density&y=electricalConductivity&scale=linear",
+                    atAddress("#x=yieldStrength&y=electricalConductivity&scale=linear",
                               "[" + kinds + ", " + firstLabels + "]"),
                     "!problems"},
                    folder.path());
