@@ -76,7 +76,7 @@ TEST_F(ReportInBrowser, LimitsScreenTheTableTheChartAndTheRankingTogether) {
          "[document.getElementById('max-density').value, "
          "document.getElementById('min-youngsModulus').value]",
          "document.getElementById('screen-count').textContent === `${" + passing +
-             ".length} of 75 materials pass \u2014 maximum density \u2264 2000: ${" +
+             ".length} of 74 materials pass \u2014 maximum density \u2264 2000: ${" +
              removedByDensity + "} removed; minimum Young's modulus \u2265 1: ${" +
              removedByModulus + "} removed (a material may fail more than one)`",
          "[...document.querySelectorAll('#limits tbody tr')].filter(r => "
@@ -103,7 +103,7 @@ TEST_F(ReportInBrowser, LimitsScreenTheTableTheChartAndTheRankingTogether) {
     EXPECT_EQ(answers[6], R"x(["Young's modulus (GPa)","Density (kg/m³)"])x");
     EXPECT_EQ(answers[7], "false");
     EXPECT_EQ(answers[8], "[true,true]");
-    EXPECT_EQ(answers[9], R"x(["#x=density&y=youngsModulus&scale=log&index=0.5",75])x");
+    EXPECT_EQ(answers[9], R"x(["#x=density&y=youngsModulus&scale=log&index=0.5",74])x");
     EXPECT_EQ(answers[10], kNoProblems);
 }
 
@@ -202,7 +202,7 @@ TEST_F(ReportInBrowser, FamiliesAreColouredEnvelopedAndFilteredByTheirLegend) {
     EXPECT_EQ(answers[5], "[\"#x=density&y=youngsModulus&scale=log&index=1&family=metals&family="
                           "ceramics&family=composites\"," +
                               std::to_string(metals + composites + ceramics) + "]");
-    EXPECT_EQ(answers[6], R"x(["#x=density&y=youngsModulus&scale=log&index=1",75,63])x");
+    EXPECT_EQ(answers[6], R"x(["#x=density&y=youngsModulus&scale=log&index=1",74,67])x");
     EXPECT_EQ(answers[7], "[\"#x=density&y=youngsModulus&scale=log&index=1&family=polymers\"," +
                               std::to_string(familyCount("polymers")) + ",[\"polymers\"]]");
     EXPECT_EQ(answers[8], "true");
@@ -286,7 +286,7 @@ TEST_F(ReportInBrowser, TheFilterLooksAtNameAndCompositionUnlessAskedForAllField
         {sameSet(kRowNames, inNames), kRowNames + ".length",
          "document.getElementById('filter').value",
          afterRedraw("document.getElementById('all-fields').click()",
-                     "[" + sameSet(kRowNames, inAll) + ", " + kRowNames + ".length < 75]"),
+                     "[" + sameSet(kRowNames, inAll) + ", " + kRowNames + ".length < 74]"),
          "document.getElementById('view-text').textContent.includes('filter \"steel\" in all "
          "fields')",
          "!problems"},

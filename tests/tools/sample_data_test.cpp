@@ -149,18 +149,16 @@ TEST(SampleData, EveryMaterialHasAFamilyAndEveryMissingStrengthIsExplained) {
         if (material.family == "ceramics" || material.family == "glasses") {
             EXPECT_EQ(yield, "n/a");
         }
-        // A strength left n/a says why in the notes, or the record says that no table it draws
-        // on gives its figures yet.
+        // A strength left n/a says why in the notes.
         const std::string notes = property(material.record, 17);
-        const bool noFigures = notes.find("Its figures are not in the tables") != std::string::npos;
         if (yield == "n/a") {
-            EXPECT_TRUE(noFigures || notes.find("Yield strength n/a") != std::string::npos);
+            EXPECT_NE(notes.find("Yield strength n/a"), std::string::npos);
         }
         if (tensile == "n/a") {
-            EXPECT_TRUE(noFigures || notes.find("Tensile strength n/a") != std::string::npos);
+            EXPECT_NE(notes.find("Tensile strength n/a"), std::string::npos);
         }
     }
-    EXPECT_EQ(sampleMaterials().size(), 75u);
+    EXPECT_EQ(sampleMaterials().size(), 74u);
 }
 
 } // namespace

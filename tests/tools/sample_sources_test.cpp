@@ -182,22 +182,26 @@ TEST(SampleSources, TheReadmeListsEveryValueWithItsSource) {
     }
 }
 
+// A material without a single figure has no point on any chart and no place in any ranking.
+TEST(SampleSources, EveryMaterialHasAFigure) {
+    const auto table = materials();
+    ASSERT_FALSE(table.empty());
+    for (auto material : table) {
+        EXPECT_TRUE(
+            std::any_of(kProperties.begin(), kProperties.end(),
+                        [&](const std::string& property) { return material[property] != "n/a"; }))
+            << material["materialName"] << " has no figure";
+    }
+}
+
 TEST(SampleSources, EveryFamilyHoldsAtLeastFiveMaterials) {
     std::map<std::string, int> members;
     for (auto& row : sampleTable("VELSTROM-families.csv", {"materialName", "family"})) {
         ++members[row["family"]];
     }
-    // No table the sample draws on gives the figures of a fifth rubber yet; the family leaves
-    // this list as soon as it holds five, and the check below says so.
-    const std::set<std::string> stillShort = {"elastomers"};
     for (const std::string family : {"metals", "polymers", "ceramics", "glasses", "composites",
                                      "natural", "foams", "elastomers"}) {
-        if (stillShort.contains(family)) {
-            EXPECT_LT(members[family], 5) << family << " holds five now: take it off the list";
-            EXPECT_GE(members[family], 4) << family;
-        } else {
-            EXPECT_GE(members[family], 5) << family;
-        }
+        EXPECT_GE(members[family], 5) << family;
     }
 }
 
