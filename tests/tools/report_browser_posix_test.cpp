@@ -46,10 +46,11 @@ TEST_F(ReportInBrowser, TheSampleGivesEveryMaterialARowAndAPointWithNamesThatDoN
                     "t.textContent).sort()",
                     "!problems"},
                    folder.path());
-    // Every sample material has a number for both density and Young's modulus.
-    EXPECT_EQ(answers[0], "59");
-    EXPECT_EQ(answers[1], "59");
-    EXPECT_EQ(answers[2], "\"59 of 59 passing materials plotted\"");
+    // Every sample material has a row; the 67 with a number for both density and Young's modulus
+    // have a point.
+    EXPECT_EQ(answers[0], "74");
+    EXPECT_EQ(answers[1], "67");
+    EXPECT_EQ(answers[2], "\"67 of 74 passing materials plotted\"");
     EXPECT_NE(answers[3].find(",0]"), std::string::npos)
         << "[names shown, overlaps] " << answers[3];
     EXPECT_NE(answers[3], "[0,0]");
@@ -240,8 +241,8 @@ TEST_F(ReportInBrowser, ThePageWorksAloneInAFolderWithNoNetwork) {
          "').filter(d => /^(default-src|base-uri|form-action)/.test(d) || /unsafe/.test(d))",
          "!problems"},
         folder.path());
-    EXPECT_EQ(answers[0], "59");
-    EXPECT_EQ(answers[1], "59");
+    EXPECT_EQ(answers[0], "74");
+    EXPECT_EQ(answers[1], "67");
     EXPECT_EQ(answers[2], "0");
     EXPECT_EQ(answers[3], R"(["default-src 'none'","base-uri 'none'","form-action 'none'"])");
     EXPECT_EQ(answers[4], R"({"exceptions":[],"messages":[],"requests":[]})");

@@ -16,7 +16,7 @@ TEST(ReportCommand, WritesOnePageWithEverythingInside) {
     TempFolder folder;
     const ToolRun run = runTool({"report", VELSTROM_SAMPLE_DATA, "-o", "materials.html"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Wrote the report of 59 materials to materials.html\n");
+    EXPECT_EQ(run.out, "Wrote the report of 74 materials to materials.html\n");
     EXPECT_TRUE(run.err.empty()) << run.err;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
 
@@ -170,7 +170,7 @@ TEST(ReportCommand, TheSampleHasAFamilyForEveryMaterial) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
     const std::vector<std::string> families = familiesInPage(readFileBytes("page.html"));
-    EXPECT_EQ(families.size(), 59u);
+    EXPECT_EQ(families.size(), 74u);
     EXPECT_EQ(std::count(families.begin(), families.end(), "null"), 0);
 }
 

@@ -133,7 +133,7 @@ TEST(SampleData, FindingSteelStopsAtSteelsAndNotAtEveryRecord) {
               std::string::npos);
 }
 
-TEST(SampleData, EveryMaterialHasAFamilyAndStrengthsWhereHandbooksGiveThem) {
+TEST(SampleData, EveryMaterialHasAFamilyAndEveryMissingStrengthIsExplained) {
     const std::set<std::string> families = {"metals",     "polymers", "ceramics", "glasses",
                                             "composites", "natural",  "foams",    "elastomers"};
     const auto property = [](const std::string& record, int field) {
@@ -145,16 +145,20 @@ TEST(SampleData, EveryMaterialHasAFamilyAndStrengthsWhereHandbooksGiveThem) {
         EXPECT_TRUE(families.contains(material.family)) << material.family;
         const std::string yield = property(material.record, 5);
         const std::string tensile = property(material.record, 6);
-        // Brittle ceramics and glasses have no yield point; composites and woods have an
-        // elastic limit or a tensile strength from the handbooks.
+        // Brittle ceramics and glasses have no yield point.
         if (material.family == "ceramics" || material.family == "glasses") {
             EXPECT_EQ(yield, "n/a");
         }
-        if (material.family == "composites" || material.family == "natural") {
-            EXPECT_TRUE(yield != "n/a" || tensile != "n/a") << yield << " " << tensile;
+        // A strength left n/a says why in the notes.
+        const std::string notes = property(material.record, 17);
+        if (yield == "n/a") {
+            EXPECT_NE(notes.find("Yield strength n/a"), std::string::npos);
+        }
+        if (tensile == "n/a") {
+            EXPECT_NE(notes.find("Tensile strength n/a"), std::string::npos);
         }
     }
-    EXPECT_EQ(sampleMaterials().size(), 59u);
+    EXPECT_EQ(sampleMaterials().size(), 74u);
 }
 
 } // namespace
