@@ -259,15 +259,15 @@ TEST_F(ReportInBrowser, PinnedMaterialsAreComparedSideBySideAndMarkedOnTheChart)
          afterRedraw(tickName("PET"), "[location.hash, " + heads + ".length, " + pinned + "]"),
          // Five at most: a sixth is refused and says why.
          afterRedraw(tickName("ABS") + "; " + tickName("Concrete"), "[" + heads + ".length]"),
-         tickName("Granite") + ", [" + heads +
+         tickName("Lead") + ", [" + heads +
              ".length, document.getElementById('compare-note').textContent, "
-             "location.hash.includes('Granite')]",
+             "location.hash.includes('Lead')]",
          // The pin's own button takes it out again.
          afterRedraw("document.querySelector('#compare thead th:nth-child(2) button').click()",
                      heads),
          // A click on a point pins its material too.
          afterRedraw("{ const p = [...document.querySelectorAll('#chart .points_marks path')]"
-                     ".find(p => p.getAttribute('aria-label').includes('Material: Granite;')); "
+                     ".find(p => p.getAttribute('aria-label').includes('Material: Lead;')); "
                      "const at = p.getBoundingClientRect(); p.dispatchEvent(new "
                      "MouseEvent('click', {bubbles: true, clientX: at.x + at.width / 2, "
                      "clientY: at.y + at.height / 2})); }",
@@ -275,7 +275,7 @@ TEST_F(ReportInBrowser, PinnedMaterialsAreComparedSideBySideAndMarkedOnTheChart)
          "!problems"},
         folder.path());
     EXPECT_EQ(answers[0], R"x(["Property","Mild steel","Oak (hardwood)"])x");
-    EXPECT_EQ(answers[1], R"x("Density (kg/m³)7870700")x");
+    EXPECT_EQ(answers[1], R"x("Density (kg/m³)7850640")x");
     EXPECT_EQ(answers[2], R"x("FamilyMetalsNatural")x");
     EXPECT_EQ(answers[3], "2");
     EXPECT_EQ(answers[4], R"x(["#x=density&y=youngsModulus&scale=log&index=1&pin=Mild%20steel)x"
@@ -283,7 +283,7 @@ TEST_F(ReportInBrowser, PinnedMaterialsAreComparedSideBySideAndMarkedOnTheChart)
     EXPECT_EQ(answers[5], "[6]");
     EXPECT_EQ(answers[6], R"x([6,"At most 5 materials are compared; unpin one first.",false])x");
     EXPECT_EQ(answers[7], R"x(["Property","Oak (hardwood)","PET","ABS","Concrete"])x");
-    EXPECT_EQ(answers[8], R"x(["Property","Oak (hardwood)","PET","ABS","Concrete","Granite"])x");
+    EXPECT_EQ(answers[8], R"x(["Property","Oak (hardwood)","PET","ABS","Concrete","Lead"])x");
     EXPECT_EQ(answers[9], kNoProblems);
 }
 

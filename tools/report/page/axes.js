@@ -20,7 +20,9 @@ function extent(lows, highs, log) {
   }
   const span = b / 2 - a / 2;
   const pad = span * 0.1 || Math.abs(b) * 0.05 || 1;
-  const start = a >= 0 && a - pad < 0 ? 0 : a - pad;
+  // Magnitudes that are never negative are read against zero on a linear scale, as a textbook
+  // draws them: the axis starts there, however far above it the smallest value lies.
+  const start = a >= 0 ? 0 : a - pad;
   const end = Math.min(b + pad, Number.MAX_VALUE);
   return [Math.max(start, -Number.MAX_VALUE), end];
 }
