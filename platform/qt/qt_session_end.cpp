@@ -1,0 +1,149 @@
+// The end of the session, as Linux and Qt tell it:
+// - SIGTERM (a log-off, a shut-down, `kill`), SIGHUP (the terminal or remote login gone) and
+//   SIGINT (Ctrl+C in the terminal that started the program). The handler only writes the
+//   signal's number into a pipe; a socket notifier reads it in the event loop, the program
+//   saves there, and the program then ends by the signal's default action, so that whoever
+//   sent it sees it end as it asked.
+// - The X server gone (the server ended, the display lost, XKillClient): Qt's xcb platform
+//   ends the process with exit(1) from inside its event loop, with no event or signal that a
+//   program could answer first. An exit handler catches that exit while the window runs: the
+//   table is saved there, with nothing drawn, and the process ends at once, since what exit would
+//   tear down next belongs to a display that is gone.
+// - The session manager's end (commitDataRequest; aboutToQuit for a quit that ends every event
+//   loop): the program saves as a close does and its window ends, and the program ends as after
+//   any close.
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/qt/qt_dialog_registry.h"
+#include "platform/session_end.h"
+
+namespace velstrom {
+
+namespace {
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+SessionEndHandler sessionEndHandler = nullptr;
+bool sessionEndTold = false;
+int signalPipe[2] = {-1, -1};
+
+// Once only: a second signal while the first one's save runs (an impatient Ctrl+C) must not cut
+// that save.
+bool tellSessionEnd(const SessionEnd& end) {
+    if (sessionEndHandler == nullptr || sessionEndTold) {
+        return false;
+    }
+    sessionEndTold = true;
+    sessionEndHandler(end);
+    return true;
+}
+
+extern "C" void onEndSignal(int number) {
+    const int savedErrno = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    // The pipe never blocks: a full one already holds a signal to act on.
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+// As if the program had never caught the signal.
+[[noreturn]] void endBySignal(int number) {
+    std::fflush(nullptr);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, number);
+    pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
+    raise(number);
+    std::_Exit(128 + number);
+}
+
+void onSignalInPipe() {
+    unsigned char byte = 0;
+    if (read(signalPipe[0], &byte, 1) != 1) {
+        return;
+    }
+    if (tellSessionEnd(SessionEnd{})) {
+        endBySignal(byte);
+    }
+}
+
+void onProcessExit() {
+    // A normal end has stopped the watch before main returned.
+    if (tellSessionEnd(SessionEnd{0, false})) {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+}
+
+void catchEndSignals() {
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return; // the signals keep their default end, as before
+    }
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { onSignalInPipe(); });
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    // The save's writes and the event loop's waits go on where the signal found them.
+    action.sa_flags = SA_RESTART;
+    for (int number : kEndSignals) {
+        struct sigaction before {};
+        sigaction(number, nullptr, &before);
+        // A signal ignored from the start stays ignored: `nohup` means SIGHUP to pass, and a
+        // shell without job control starts a background program with SIGINT ignored.
+        if (before.sa_handler == SIG_IGN) {
+            continue;
+        }
+        sigaction(number, &action, nullptr);
+    }
+}
+
+void watchOnce() {
+    QApplication* app = qtkit::ensureApplication();
+    catchEndSignals();
+    // Registered after the program's state and the toolkit's records exist, so that an exit
+    // from the event loop reaches this handler before their destructors.
+    std::atexit(onProcessExit);
+    QObject::connect(app, &QGuiApplication::commitDataRequest, app,
+                     [](QSessionManager&) { tellSessionEnd(SessionEnd{}); });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app,
+                     [] { tellSessionEnd(SessionEnd{}); });
+}
+
+} // namespace
+
+void watchSessionEnd(SessionEndHandler handler) {
+    static const bool watching = [] {
+        watchOnce();
+        return true;
+    }();
+    (void)watching;
+    if (handler == nullptr && !sessionEndTold && signalPipe[0] >= 0) {
+        // A signal that came while the close's save ran, before any event was handled, waited
+        // for that save; the program now ends as the signal asked.
+        unsigned char byte = 0;
+        if (read(signalPipe[0], &byte, 1) == 1) {
+            endBySignal(byte);
+        }
+    }
+    sessionEndHandler = handler;
+    sessionEndTold = false;
+}
+
+} // namespace velstrom
