@@ -9,11 +9,14 @@
 //   program could answer first. An exit handler catches that exit while the window runs: the
 //   table is saved there, with nothing drawn, and the process ends at once, since what exit would
 //   tear down next belongs to a display that is gone.
-// - The session manager's end (commitDataRequest; aboutToQuit for a quit that ends every event
-//   loop): the program saves as a close does and its window ends, and the program ends as after
-//   any close.
+// - The session manager's end: its request to save (commitDataRequest), and its "die", which Qt
+//   passes on as a Quit event to the application that ends every event loop at once. The
+//   program saves as a close does and its window ends, and the program ends as after any close.
+//   (aboutToQuit is never emitted here: the program runs its windows in loops of its own, never
+//   in QApplication::exec.)
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
 #include <QSocketNotifier>
@@ -91,6 +94,18 @@ void onProcessExit() {
     }
 }
 
+// Sees the Quit event before the application acts on it, while the window can still be saved.
+class QuitWatch : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+            tellSessionEnd(SessionEnd{});
+        }
+        return false;
+    }
+};
+
 void catchEndSignals() {
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return; // the signals keep their default end, as before
@@ -122,8 +137,7 @@ void watchOnce() {
     std::atexit(onProcessExit);
     QObject::connect(app, &QGuiApplication::commitDataRequest, app,
                      [](QSessionManager&) { tellSessionEnd(SessionEnd{}); });
-    QObject::connect(app, &QCoreApplication::aboutToQuit, app,
-                     [] { tellSessionEnd(SessionEnd{}); });
+    app->installEventFilter(new QuitWatch(app));
 }
 
 } // namespace
