@@ -41,6 +41,9 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 SessionEndHandler sessionEndHandler = nullptr;
 bool sessionEndTold = false;
 int signalPipe[2] = {-1, -1};
+// A signal that came while the end already told was being handled: the program ends by it once
+// that is done.
+int pendingSignal = 0;
 
 // Once only: a second signal while the first one's save runs (an impatient Ctrl+C) must not cut
 // that save.
@@ -84,14 +87,21 @@ void onSignalInPipe() {
     if (tellSessionEnd(SessionEnd{})) {
         endBySignal(byte);
     }
+    pendingSignal = byte;
 }
 
 void onProcessExit() {
     // A normal end has stopped the watch before main returned.
-    if (tellSessionEnd(SessionEnd{0, false})) {
-        std::fflush(nullptr);
-        std::_Exit(1);
+    if (sessionEndHandler == nullptr) {
+        return;
     }
+    // Also when an end was told already and its save is still running (the display lost while
+    // a signal's save shows itself): the program's handler then waits for that save, drawing
+    // nothing.
+    sessionEndTold = true;
+    sessionEndHandler(SessionEnd{0, false});
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 // Sees the Quit event before the application acts on it, while the window can still be saved.
@@ -148,12 +158,16 @@ void watchSessionEnd(SessionEndHandler handler) {
         return true;
     }();
     (void)watching;
-    if (handler == nullptr && !sessionEndTold && signalPipe[0] >= 0) {
-        // A signal that came while the close's save ran, before any event was handled, waited
-        // for that save; the program now ends as the signal asked.
+    if (handler == nullptr && signalPipe[0] >= 0) {
+        // A signal that came while the close's save ran, before any event was handled, or
+        // while another end's save ran, waited for that save; the program now ends as the
+        // signal asked.
         unsigned char byte = 0;
-        if (read(signalPipe[0], &byte, 1) == 1) {
-            endBySignal(byte);
+        if (pendingSignal == 0 && read(signalPipe[0], &byte, 1) == 1) {
+            pendingSignal = byte;
+        }
+        if (pendingSignal != 0) {
+            endBySignal(pendingSignal);
         }
     }
     sessionEndHandler = handler;

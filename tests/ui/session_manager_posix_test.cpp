@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,13 @@ namespace velstrom::testing {
 namespace {
 
 using namespace mainWindowId;
+
+// A Quit leaves every event loop of the thread told to stop at once, for good: only the end of
+// QCoreApplication::exec clears that, so the tests after this one get working loops again.
+void letEventLoopsRunAgain() {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
 
 TEST(SessionManager, ItsEndSavesTheTableAsACloseDoes) {
     std::string closed;
@@ -33,6 +41,9 @@ TEST(SessionManager, ItsEndSavesTheTableAsACloseDoes) {
                 clickCloseBox(window);
             }
         });
+        if (byQuit) {
+            letEventLoopsRunAgain();
+        }
         const std::string saved = dataFileAfterRun(folder);
         if (!byQuit) {
             closed = saved;
