@@ -23,8 +23,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -116,32 +118,47 @@ class QuitWatch : public QObject {
     }
 };
 
-void catchEndSignals() {
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        return; // the signals keep their default end, as before
+// What each end signal did before the watch: restored when the watch stops, so that a signal
+// after the window's run ends the program at once, as it always did.
+struct sigaction actionsBefore[std::size(kEndSignals)];
+bool signalsCaught = false;
+
+void catchEndSignals(bool catching) {
+    if (signalPipe[0] < 0 || catching == signalsCaught) {
+        return;
     }
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { onSignalInPipe(); });
+    signalsCaught = catching;
     struct sigaction action {};
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
     // The save's writes and the event loop's waits go on where the signal found them.
     action.sa_flags = SA_RESTART;
-    for (int number : kEndSignals) {
-        struct sigaction before {};
-        sigaction(number, nullptr, &before);
-        // A signal ignored from the start stays ignored: `nohup` means SIGHUP to pass, and a
-        // shell without job control starts a background program with SIGINT ignored.
-        if (before.sa_handler == SIG_IGN) {
+    for (std::size_t k = 0; k < std::size(kEndSignals); ++k) {
+        if (!catching) {
+            sigaction(kEndSignals[k], &actionsBefore[k], nullptr);
             continue;
         }
-        sigaction(number, &action, nullptr);
+        sigaction(kEndSignals[k], nullptr, &actionsBefore[k]);
+        // A signal ignored from the start stays ignored: `nohup` means SIGHUP to pass, and a
+        // shell without job control starts a background program with SIGINT ignored.
+        if (actionsBefore[k].sa_handler != SIG_IGN) {
+            sigaction(kEndSignals[k], &action, nullptr);
+        }
     }
+}
+
+void openSignalPipe() {
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        signalPipe[0] = signalPipe[1] = -1;
+        return; // the signals keep their default end, as before
+    }
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { onSignalInPipe(); });
 }
 
 void watchOnce() {
     QApplication* app = qtkit::ensureApplication();
-    catchEndSignals();
+    openSignalPipe();
     // Registered after the program's state and the toolkit's records exist, so that an exit
     // from the event loop reaches this handler before their destructors.
     std::atexit(onProcessExit);
@@ -158,10 +175,13 @@ void watchSessionEnd(SessionEndHandler handler) {
         return true;
     }();
     (void)watching;
+    sessionEndHandler = handler;
+    sessionEndTold = false;
+    catchEndSignals(handler != nullptr);
     if (handler == nullptr && signalPipe[0] >= 0) {
         // A signal that came while the close's save ran, before any event was handled, or
         // while another end's save ran, waited for that save; the program now ends as the
-        // signal asked.
+        // signal asked. (Any later one has its old action again.)
         unsigned char byte = 0;
         if (pendingSignal == 0 && read(signalPipe[0], &byte, 1) == 1) {
             pendingSignal = byte;
@@ -170,8 +190,6 @@ void watchSessionEnd(SessionEndHandler handler) {
             endBySignal(pendingSignal);
         }
     }
-    sessionEndHandler = handler;
-    sessionEndTold = false;
 }
 
 } // namespace velstrom
