@@ -92,6 +92,7 @@ expect_end() {
   wait "$app_pid" 2>/dev/null || status=$?
   app_pid=""
   [[ " $* " == *" $status "* ]] || fail "$name: exit status $status, not $*"
+  end_status=$status
 }
 
 # What a close with Esc writes.
@@ -133,9 +134,10 @@ for case in "$@"; do
     fail "$case: the save left other files: $(ls "$folder")"
   fi
   if [ "$ends_before_save" = 1 ]; then
-    echo "PASS: $case with the window open saved what a close saves"
+    echo "PASS: $case with the window open saved what a close saves (exit status $end_status)"
   else
-    echo "PASS: $case during the close's save of $records records let it finish"
+    echo "PASS: $case during the close's save of $records records let it finish" \
+      "(exit status $end_status)"
   fi
   rm -rf "$folder"
 done
