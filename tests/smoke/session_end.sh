@@ -38,14 +38,9 @@ fail() {
 }
 
 # Records out of order, so that the save sorts: "Material <number>" counting down.
-python3 - "$work/start.dat" "$records" <<'EOF'
-import sys
-path, count = sys.argv[1], int(sys.argv[2])
-field = lambda text, width: text.encode("cp1252").ljust(width, b" ")
-with open(path, "wb") as out:
-    for n in range(count, 0, -1):
-        out.write(field("Material %07d" % n, 128) + field("serial %d" % n, 1536))
-EOF
+LC_ALL=C awk -v count="$records" 'BEGIN {
+  for (n = count; n >= 1; n--) printf "%-128s%-1536s", sprintf("Material %07d", n), "serial " n
+}' >"$work/start.dat"
 unset QT_QPA_PLATFORM
 
 # Starts the program on a copy of the data file in its own folder and X server, and adds a

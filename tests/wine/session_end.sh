@@ -23,13 +23,7 @@ fail() {
 
 velstrom_wine_session_start || fail "no Wine session"
 # Two records out of order, so that the save sorts.
-python3 - "$work/start.dat" <<'PY'
-import sys
-field = lambda text, width: text.encode("cp1252").ljust(width, b" ")
-with open(sys.argv[1], "wb") as out:
-    for name in ("Zinc", "Brass"):
-        out.write(field(name, 128) + field(name + " composition", 1536))
-PY
+printf '%-128s%-1536s' Zinc 'Zinc composition' Brass 'Brass composition' >"$work/start.dat"
 
 # Runs velstrom.exe in a folder of its own while the driver does ACTION; waits for its end.
 run_case() {
