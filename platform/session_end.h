@@ -21,7 +21,9 @@ struct SessionEnd {
 using SessionEndHandler = void (*)(const SessionEnd& end);
 
 // From now on, an end of the session is told to handler, once. Called when the window is about
-// to run; an end before that loses nothing, since nothing was changed yet.
+// to run (an end before that loses nothing, since nothing was changed yet), and with nullptr
+// once the program is done with its table: an end then is the platform's own again, as
+// before the watch.
 void watchSessionEnd(SessionEndHandler handler);
 
 } // namespace velstrom

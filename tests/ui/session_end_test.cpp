@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_file.h"
-#include "platform/file_access.h"
+#include "tests/ui/held_data_file.h"
 #include "tests/ui/main_window_session.h"
 #include "ui/session_end.h"
 
@@ -18,35 +18,6 @@ namespace velstrom::testing {
 namespace {
 
 using namespace mainWindowId;
-
-class HeldFile {
-  public:
-    explicit HeldFile(const std::filesystem::path& path) {
-        FileError error;
-        file_ = openUnshared(path.string(), error);
-        EXPECT_GE(file_.native, 0) << error.reason;
-    }
-    ~HeldFile() {
-        if (file_.native >= 0) {
-            closeFile(file_);
-        }
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-  private:
-    OpenFile file_;
-};
-
-void onceItHolds(std::function<bool()> ready, std::function<void()> look) {
-    runInEventLoop([ready, look] {
-        if (ready()) {
-            look();
-        } else {
-            onceItHolds(ready, look);
-        }
-    });
-}
 
 void addRecord(DialogHandle window) {
     clearText(window, materialName);
