@@ -9,6 +9,9 @@
 #   TERM, HUP, INT   that signal to the program; it ends by the signal, as asked
 #   display          the X server ends (a log-off, a lost remote display)
 #   xkill            the server drops the program's connection (XKillClient)
+#   session          the session manager's log-out: it asks the program to save itself for a
+#                    shut-down, then tells it to die (the manager is the program that
+#                    VELSTROM_TEST_SESSION_MANAGER names)
 set -euo pipefail
 program=$(realpath "$1")
 shift
@@ -22,8 +25,10 @@ fi
 
 work=$(mktemp -d)
 app_pid=""
+manager_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
+  [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
   x_server_stop
   rm -rf "$work"
 }
@@ -54,7 +59,16 @@ start_with_added_record() {
   mkdir "$folder"
   cp "$work/start.dat" "$folder/VELSTROM.DAT"
   x_server_start "$work/$name-xvfb.log" || fail "the virtual X server did not start"
-  (cd "$folder" && exec "$program") >"$work/$name-app.log" 2>&1 &
+  local manager_address=""
+  if [ "$name" = session ]; then
+    start_session_manager
+    manager_address=$(head -n1 "$work/session-manager.log")
+  fi
+  (
+    cd "$folder"
+    [ -z "$manager_address" ] || export SESSION_MANAGER=$manager_address
+    exec "$program"
+  ) >"$work/$name-app.log" 2>&1 &
   app_pid=$!
   window=$(x_wait_for_window "$app_pid" 'Velstrom - Korvathen' 60) ||
     fail "$name: the main window did not appear"
@@ -64,6 +78,23 @@ start_with_added_record() {
   xdotool key --delay 50 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
   x_open_menu "$app_pid" alt+h || fail "$name: the Help menu did not open"
   xdotool key --delay 100 Escape Escape
+}
+
+# The manager reads its "end" from a pipe that the script holds open on descriptor 7; waits
+# for its address.
+start_session_manager() {
+  [ -x "${VELSTROM_TEST_SESSION_MANAGER:-}" ] || fail "no session manager to start"
+  mkfifo "$work/session-manager.in"
+  "$VELSTROM_TEST_SESSION_MANAGER" "$folder/VELSTROM.DAT" <"$work/session-manager.in" \
+    >"$work/session-manager.log" 2>&1 &
+  manager_pid=$!
+  exec 7>"$work/session-manager.in"
+  local deadline=$(($(date +%s) + 20))
+  until [ -s "$work/session-manager.log" ]; do
+    kill -0 "$manager_pid" 2>/dev/null || fail "the session manager did not start"
+    [ "$(date +%s)" -lt "$deadline" ] || fail "the session manager gave no address"
+    sleep 0.01
+  done
 }
 
 # Esc closes the window; with a large table, waits until the save is seen writing its new file.
@@ -118,6 +149,21 @@ for case in "$@"; do
   xkill)
     xdotool windowkill "$window"
     expect_end "$case" 1 "$ends_before_save"
+    x_server_stop
+    ;;
+  # Once saved, the program ends as after any close.
+  session)
+    grep -q '^registered$' "$work/session-manager.log" ||
+      fail "the program did not register with the session manager"
+    echo end >&7
+    expect_end "$case" 0
+    wait "$manager_pid" || fail "the session manager failed"
+    manager_pid=""
+    exec 7>&-
+    grep -q '^die sent$' "$work/session-manager.log" || fail "the log-out did not run its course"
+    # The manager may end the session as soon as the program says it is done.
+    grep -q "^save-yourself done, the file $(stat -c %s "$work/expected.dat") bytes\$" \
+      "$work/session-manager.log" || fail "the program was not saved when it said it was done"
     x_server_stop
     ;;
   *) fail "unknown case $case" ;;
