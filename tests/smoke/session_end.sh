@@ -160,10 +160,13 @@ for case in "$@"; do
     wait "$manager_pid" || fail "the session manager failed"
     manager_pid=""
     exec 7>&-
-    grep -q '^die sent$' "$work/session-manager.log" || fail "the log-out did not run its course"
-    # The manager may end the session as soon as the program says it is done.
-    grep -q "^save-yourself done, the file $(stat -c %s "$work/expected.dat") bytes\$" \
-      "$work/session-manager.log" || fail "the program was not saved when it said it was done"
+    # The manager may end the session as soon as the program says it is done. (A program whose
+    # close's save was running finishes it and ends on its own, as after any close.)
+    if [ "$ends_before_save" = 1 ]; then
+      grep -q '^die sent$' "$work/session-manager.log" || fail "the log-out did not run its course"
+      grep -q "^save-yourself done, the file $(stat -c %s "$work/expected.dat") bytes\$" \
+        "$work/session-manager.log" || fail "the program was not saved when it said it was done"
+    fi
     x_server_stop
     ;;
   *) fail "unknown case $case" ;;

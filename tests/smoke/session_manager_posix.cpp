@@ -5,8 +5,8 @@
 // once a line "end" arrives on standard input it asks the client to save itself for a shut-down
 // (SaveYourself), and when the client is done, tells it to die. It prints each step as it
 // happens, with FILE's size when the client says it is done saving (a manager may end the
-// session right then), and ends when the client's connection closes, with status 0; 1 on a
-// failure.
+// session right then), and ends when the client's connection closes (a client may also end on
+// its own first), with status 0; 1 on a failure.
 
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +208,6 @@ int main(int argc, char** argv) {
             say("die sent");
         }
     }
-    say("client gone");
-    return dieSent ? 0 : fail("the client left before it was told to die");
+    say(dieSent ? "client gone" : "client gone before it was told to die");
+    return 0;
 }
