@@ -9,11 +9,13 @@
 //   program could answer first. An exit handler catches that exit while the window runs: the
 //   table is saved there, with nothing drawn, and the process ends at once, since what exit would
 //   tear down next belongs to a display that is gone.
-// - The session manager's end: its request to save (commitDataRequest), and its "die", which Qt
-//   passes on as a Quit event to the application that ends every event loop at once. The
-//   program saves as a close does and its window ends, and the program ends as after any close.
-//   (aboutToQuit is never emitted here: the program runs its windows in loops of its own, never
-//   in QApplication::exec.)
+// - The session manager's end: its "die", which Qt passes on as a Quit event to the
+//   application that ends every event loop at once. The program saves as a close does and its
+//   window ends, and the program ends as after any close. Its request to save
+//   (commitDataRequest) is left alone: Qt raises it for a checkpoint of a session that goes on
+//   as well as for a log-out, and cannot tell which; a log-out's die follows it. (aboutToQuit
+//   is never emitted here: the program runs its windows in loops of its own, never in
+//   QApplication::exec.)
 
 #include <QApplication>
 #include <QEvent>
@@ -162,8 +164,6 @@ void watchOnce() {
     // Registered after the program's state and the toolkit's records exist, so that an exit
     // from the event loop reaches this handler before their destructors.
     std::atexit(onProcessExit);
-    QObject::connect(app, &QGuiApplication::commitDataRequest, app,
-                     [](QSessionManager&) { tellSessionEnd(SessionEnd{}); });
     app->installEventFilter(new QuitWatch(app));
 }
 

@@ -97,6 +97,15 @@ start_session_manager() {
   done
 }
 
+# Waits until the session manager has printed a line that matches.
+wait_for_line() {
+  local deadline=$(($(date +%s) + 30))
+  until grep -q "$1" "$work/session-manager.log"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "the session manager never said: $1"
+    sleep 0.02
+  done
+}
+
 # Esc closes the window; with a large table, waits until the save is seen writing its new file.
 close_with_escape() {
   xdotool key Escape
@@ -151,21 +160,25 @@ for case in "$@"; do
     expect_end "$case" 1 "$ends_before_save"
     x_server_stop
     ;;
-  # Once saved, the program ends as after any close.
+  # A checkpoint of the session changes nothing; the log-out saves, and the program then ends
+  # as after any close.
   session)
     grep -q '^registered$' "$work/session-manager.log" ||
       fail "the program did not register with the session manager"
+    if [ "$ends_before_save" = 1 ]; then
+      echo checkpoint >&7
+      wait_for_line "^save-yourself done, the file $(stat -c %s "$work/start.dat") bytes\$"
+      kill -0 "$app_pid" 2>/dev/null || fail "the program ended at a checkpoint"
+      cmp -s "$work/start.dat" "$folder/VELSTROM.DAT" || fail "a checkpoint wrote the data file"
+      echo "a checkpoint of the session left the program and its file alone"
+    fi
     echo end >&7
     expect_end "$case" 0
     wait "$manager_pid" || fail "the session manager failed"
     manager_pid=""
     exec 7>&-
-    # The manager may end the session as soon as the program says it is done. (A program whose
-    # close's save was running finishes it and ends on its own, as after any close.)
     if [ "$ends_before_save" = 1 ]; then
       grep -q '^die sent$' "$work/session-manager.log" || fail "the log-out did not run its course"
-      grep -q "^save-yourself done, the file $(stat -c %s "$work/expected.dat") bytes\$" \
-        "$work/session-manager.log" || fail "the program was not saved when it said it was done"
     fi
     x_server_stop
     ;;

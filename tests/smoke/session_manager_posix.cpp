@@ -1,12 +1,14 @@
 // A session manager of the test's own (X Session Management Protocol over ICE, on a local
 // socket only), for one client, doing what a desktop's session manager does at a log-out:
 //   velstrom_test_session_manager FILE
-// prints the address for SESSION_MANAGER on its first line and waits for a client to register;
-// once a line "end" arrives on standard input it asks the client to save itself for a shut-down
-// (SaveYourself), and when the client is done, tells it to die. It prints each step as it
-// happens, with FILE's size when the client says it is done saving (a manager may end the
-// session right then), and ends when the client's connection closes (a client may also end on
-// its own first), with status 0; 1 on a failure.
+// prints the address for SESSION_MANAGER on its first line and waits for a client to register.
+// Then, for each line on standard input:
+//   checkpoint  asks the client to save itself for a session that goes on (SaveYourself, no
+//               shut-down), as a "save the session now" does;
+//   end         asks it to save itself for a shut-down, and once it is done, tells it to die.
+// It prints each step as it happens, with FILE's size when the client says it is done saving
+// (a manager may end the session right then), and ends when the client's connection closes (a
+// client may also end on its own first), with status 0; 1 on a failure.
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,8 +61,10 @@ void onSaveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
 void onSaveYourselfPhase2Request(SmsConn conn, SmPointer) {
     SmsSaveYourselfPhase2(conn);
 }
+bool shutdownAsked = false;
+
 void onSaveYourselfDone(SmsConn, SmPointer, Bool success) {
-    saveDone = true;
+    saveDone = shutdownAsked;
     struct stat file {};
     const long long size = stat(watchedFile, &file) == 0 ? file.st_size : -1;
     const std::string line = std::string(success ? "save-yourself done" : "save-yourself failed") +
@@ -152,7 +156,6 @@ int main(int argc, char** argv) {
     say(address);
     std::free(address);
 
-    bool endAsked = false;
     bool dieSent = false;
     std::string input;
     while (!closed) {
@@ -197,10 +200,15 @@ int main(int argc, char** argv) {
                 closed = true;
             }
         }
-        if (registered && !endAsked && input.find("end") != std::string::npos) {
-            endAsked = true;
-            SmsSaveYourself(client, SmSaveBoth, True, SmInteractStyleAny, False);
-            say("save-yourself sent");
+        for (std::size_t end = input.find('\n'); registered && end != std::string::npos;
+             end = input.find('\n')) {
+            const std::string command = input.substr(0, end);
+            input.erase(0, end + 1);
+            shutdownAsked = command == "end";
+            SmsSaveYourself(client, SmSaveBoth, shutdownAsked ? True : False,
+                            shutdownAsked ? SmInteractStyleAny : SmInteractStyleNone, False);
+            say(shutdownAsked ? "save-yourself for a shut-down sent"
+                              : "save-yourself for a checkpoint sent");
         }
         if (saveDone && !dieSent) {
             dieSent = true;
