@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QObject>
 #include <QSocketNotifier>
 
