@@ -8,11 +8,13 @@
 #include "data/data_file.h"
 #include "data/material_table.h"
 #include "platform/dialog_toolkit.h"
+#include "platform/session_end.h"
 #include "platform/standard_streams.h"
 #include "ui/form.h"
 #include "ui/main_window.h"
 #include "ui/main_window_handler.h"
 #include "ui/program_state.h"
+#include "ui/session_end.h"
 #include "ui/still_saving_notice.h"
 
 namespace velstrom {
@@ -24,11 +26,13 @@ constexpr std::string_view kRetryQuestion =
     "folder writable), or Cancel to close Velstrom and lose your changes.";
 
 // Where no file at all could take the changes, they are lost only when the user says so. The
-// first save ran while the window ended, unless the window ended some other way.
+// first save ran while the window ended, unless the window ended some other way. Once the
+// session has ended around the window, no one is there to answer: its save has said what it had
+// to say.
 void saveAtExit(ProgramState& state) {
     MaterialTable& table = state.table;
     SaveOutcome saved = state.exitSaveDone ? state.exitSave : saveTable(table);
-    while (saved.failed && !saved.written) {
+    while (saved.failed && !saved.written && !state.sessionEnded) {
         const int answer =
             messageBox(saved.message + std::string(kRetryQuestion),
                        style::messageRetryCancel | style::messageStopIcon, kProgramCaption);
@@ -37,7 +41,7 @@ void saveAtExit(ProgramState& state) {
         }
         saved = saveTable(table);
     }
-    if (saved.failed) {
+    if (saved.failed && !state.sessionEnded) {
         messageBox(saved.message, style::messageStopIcon, kProgramCaption);
     }
 }
@@ -103,10 +107,14 @@ int runProgram() {
     state.mainWindow = window;
     refreshStatus(window);
     fillForm(window);
+    // A session that ends around the window (a log-off, a signal, the display gone) ends it as a
+    // close does, saving the table first.
+    watchSessionEnd(saveBeforeSessionEnds);
     showModal(window, MainWindowHandler, nullptr);
     state.mainWindow = 0;
 
     saveAtExit(state);
+    watchSessionEnd(nullptr);
     return 0;
 }
 

@@ -20,6 +20,18 @@ void showProgress(DialogHandle window, const SaveProgress& progress) {
                       static_cast<int>(progress.recordsToWrite.load()));
 }
 
+// The save at the end of the window while it runs, for an event that must wait for it.
+struct RunningSave {
+    std::shared_future<SaveOutcome> saving;
+    DialogHandle window = 0;
+    const SaveProgress* progress = nullptr;
+};
+const RunningSave* runningSave = nullptr;
+
+bool ready(const std::shared_future<SaveOutcome>& saving) {
+    return saving.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 // The save runs on a thread of its own so that the window can go on being drawn. Until the
 // window shows the save, no event is handled at all: the user cannot change the table under
 // the save.
@@ -28,22 +40,44 @@ SaveOutcome saveWhileWindowWaits(DialogHandle window, MaterialTable& table, int 
     // Known before the save's thread begins, so that the first count the window shows is whole
     // even when that thread has not yet been scheduled.
     progress.recordsToWrite = table.count > 0 ? table.count : 0;
-    std::future<SaveOutcome> saving = std::async(std::launch::async, [&table, &progress] {
-        return saveTableTellingProgress(table, progress);
-    });
+    const std::shared_future<SaveOutcome> saving =
+        std::async(std::launch::async, [&table, &progress] {
+            return saveTableTellingProgress(table, progress);
+        }).share();
+    const RunningSave running{saving, window, &progress};
+    runningSave = &running;
     if (saving.wait_for(std::chrono::milliseconds(showAfter)) != std::future_status::ready) {
         enableDialog(window, false);
         setText(window, mainWindowId::counterLabel, "Saving");
-        while (saving.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        while (!ready(saving)) {
             showProgress(window, progress);
             pumpEventsFor(kProgressStepMilliseconds);
         }
         showProgress(window, progress);
     }
+    runningSave = nullptr;
     return saving.get();
 }
 
 } // namespace
+
+bool finishRunningExitSave(bool drawn, SaveOutcome& outcome) {
+    const RunningSave* running = runningSave;
+    if (running == nullptr) {
+        return false;
+    }
+    if (drawn) {
+        while (!ready(running->saving)) {
+            showProgress(running->window, *running->progress);
+            pumpEventsFor(kProgressStepMilliseconds);
+        }
+        showProgress(running->window, *running->progress);
+    } else {
+        running->saving.wait();
+    }
+    outcome = running->saving.get();
+    return true;
+}
 
 int closeMainWindow(DialogHandle dialog, std::uint32_t, std::uint32_t, std::intptr_t) {
     ProgramState& state = program();

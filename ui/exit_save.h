@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "data/material_table.h"
 #include "platform/dialog_toolkit.h"
 
 namespace velstrom {
@@ -20,5 +21,11 @@ inline constexpr int kShowExitSaveAfterMilliseconds = 500;
 // the save runs changes nothing. Returns 1: the close is handled.
 int closeMainWindow(DialogHandle dialog, std::uint32_t code, std::uint32_t first,
                     std::intptr_t second);
+
+// An event handled while the save at the end of the window runs (the end of the session) lets
+// that save finish rather than cut it or start a second one: this waits for it, the window
+// showing its count meanwhile where drawn is true (else nothing of the toolkit is touched), and
+// gives its outcome. False at once when no such save runs.
+bool finishRunningExitSave(bool drawn, SaveOutcome& outcome);
 
 } // namespace velstrom

@@ -24,6 +24,8 @@ struct ProgramState {
     // The save at the end of the window, once done (exitSaveDone) there.
     bool exitSaveDone = false;
     SaveOutcome exitSave;
+    // The session ended around the window: the user is no longer there to be asked anything.
+    bool sessionEnded = false;
     // Milliseconds a save at the end of the window runs before the window shows it; tests make
     // it 0 to see the save on any machine.
     int showExitSaveAfter = kShowExitSaveAfterMilliseconds;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_file.h"
-#include "platform/file_access.h"
+#include "tests/ui/held_data_file.h"
 #include "tests/ui/main_window_session.h"
 #include "ui/still_saving_notice.h"
 
@@ -17,38 +17,6 @@ namespace velstrom::testing {
 namespace {
 
 using namespace mainWindowId;
-
-// Holds the data file with no sharing for as long as it lives, or until released.
-class HeldFile {
-  public:
-    explicit HeldFile(const std::filesystem::path& path) {
-        FileError error;
-        file_ = openUnshared(path.string(), error);
-        EXPECT_GE(file_.native, 0) << error.reason;
-    }
-    ~HeldFile() { release(); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    void release() {
-        if (file_.native >= 0) {
-            closeFile(file_);
-        }
-    }
-
-  private:
-    OpenFile file_;
-};
-
-// Runs `look` in the event loop once `ready` holds, looking again at every turn of the loop.
-void onceItHolds(std::function<bool()> ready, std::function<void()> look) {
-    runInEventLoop([ready, look] {
-        if (ready()) {
-            look();
-        } else {
-            onceItHolds(ready, look);
-        }
-    });
-}
 
 struct WhatTheUserSaw {
     bool looked = false;
