@@ -43,12 +43,13 @@ void saveAtExit(ProgramState& state) {
 }
 
 // Another copy of the program holds the data file while it saves (a large table takes
-// seconds, on a slow disk minutes): the start says what it waits for instead of waiting without
-// a word, and waits for as long as the user lets it. Without the notice it waits a few seconds,
-// as any other open of the file does.
+// seconds, on a slow disk minutes), or another program holds it: the start says what it waits
+// for instead of waiting without a word, and waits for as long as the user lets it. Without the
+// notice it waits a few seconds, as any other open of the file does.
 void waitForLoad(const std::future<LoadOutcome>& loading) {
     DialogHandle notice = 0;
     bool noticeTried = false;
+    int turns = 0;
     while (loading.wait_for(std::chrono::milliseconds(notice == 0 ? 20 : 0)) !=
            std::future_status::ready) {
         if (!noticeTried && waitingForDataFile()) {
@@ -60,6 +61,10 @@ void waitForLoad(const std::future<LoadOutcome>& loading) {
         }
         if (notice != 0) {
             pumpEventsFor(50);
+            // Four times a second is enough to follow a change of holder.
+            if (++turns % 5 == 0) {
+                refreshStillSavingNotice(notice);
+            }
         }
     }
     setDataFileWait(DataFileWait::fewSeconds);
