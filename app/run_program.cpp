@@ -9,6 +9,7 @@
 #include "data/material_table.h"
 #include "platform/dialog_toolkit.h"
 #include "platform/standard_streams.h"
+#include "platform/start_folder.h"
 #include "ui/form.h"
 #include "ui/main_window.h"
 #include "ui/main_window_handler.h"
@@ -85,6 +86,13 @@ int runProgram() {
         tellStartFailure(kNoDesktopMessage);
         return 1;
     }
+    // Before anything is read or made in the working folder: a shortcut's folder that is gone
+    // is made again, never silently replaced by the folder the system fell back to.
+    const StartFolderCheck startFolder = restoreStartFolder();
+    if (!startFolder.usable) {
+        tellStartFailure(startFolder.notice);
+        return 1;
+    }
     // Every run starts from nothing: no records, no edits, no search text.
     program() = ProgramState{};
     ProgramState& state = program();
@@ -97,6 +105,9 @@ int runProgram() {
     const DialogHandle window = createMainWindow();
     waitForLoad(loading);
     const LoadOutcome loaded = loading.get();
+    if (!startFolder.notice.empty()) {
+        messageBox(startFolder.notice, style::messageOk, kProgramCaption);
+    }
     if (!loaded.message.empty()) {
         // The table starts empty, or the file may lack records: the user must know why before
         // looking at the form.
