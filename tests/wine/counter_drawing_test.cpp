@@ -1,4 +1,5 @@
-// The counter as the screen shows it under Windows, read back from the control's own pixels: a
+// The counter as the screen shows it in velstrom.exe (this test program carries its manifest),
+// read back from the control's own pixels: a
 // box that is wide enough is not enough if what it draws is what its narrower box cut.
 
 #include <string>
