@@ -1,6 +1,6 @@
 // The counter as the screen shows it in velstrom.exe (this test program carries its manifest),
-// read back from the control's own pixels: a
-// box that is wide enough is not enough if what it draws is what its narrower box cut.
+// read back from the control's own pixels: a box that is wide enough is not enough if what it
+// draws is what its narrower box cut.
 
 #include <string>
 #include <vector>
