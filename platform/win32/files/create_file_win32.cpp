@@ -1,7 +1,6 @@
 #include "platform/file_access.h"
-#include "platform/win32/files/win32_error.h"
-
 #include "platform/win32/files/wide_path_win32.h"
+#include "platform/win32/files/win32_error.h"
 
 #include <windows.h>
 

@@ -1,6 +1,5 @@
 #include "platform/file_access.h"
 #include "platform/name_rules.h"
-
 #include "platform/win32/files/wide_path_win32.h"
 
 #include <windows.h>

@@ -8,10 +8,9 @@
 #include "platform/temporary_save_name.h"
 #include "platform/win32/files/path_parts_win32.h"
 #include "platform/win32/files/replacement_win32.h"
+#include "platform/win32/files/wide_path_win32.h"
 #include "platform/win32/files/win32_error.h"
 #include "platform/write_progress.h"
-
-#include "platform/win32/files/wide_path_win32.h"
 
 #include <windows.h>
 

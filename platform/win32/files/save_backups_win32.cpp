@@ -4,7 +4,6 @@
 #include "platform/name_rules.h"
 #include "platform/temporary_save_name.h"
 #include "platform/win32/files/path_parts_win32.h"
-
 #include "platform/win32/files/wide_path_win32.h"
 
 #include <windows.h>
