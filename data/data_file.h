@@ -36,8 +36,9 @@ bool waitingForDataFile();
 // file beside the data file under a name that tells its writer (platform/temporary_save_name.h),
 // or writes into the file itself behind a backup: either beside the file, with a writer that may
 // still run, tells a save of this program (another copy's, or the one of a window that was
-// closed). Anything else holding the file is another program.
-enum class DataFileHolder { ourSave, anotherProgram };
+// closed). A copy of the program that holds it otherwise is in its load (where the system can
+// tell: heldByThisProgram). Anything else holding the file is another program.
+enum class DataFileHolder { ourSave, anotherCopy, anotherProgram };
 DataFileHolder holderOfDataFile(const std::string& name);
 
 // The notice for a working folder whose path is so long that the save's files cannot be made

@@ -28,7 +28,7 @@ DataFileHolder holderOfDataFile(const std::string& name) {
     if (running || !unfinishedSaveBackups(name).empty()) {
         return DataFileHolder::ourSave;
     }
-    return DataFileHolder::anotherProgram;
+    return heldByThisProgram(name) ? DataFileHolder::anotherCopy : DataFileHolder::anotherProgram;
 }
 
 std::string pathTooLongNotice(const std::string& name) {

@@ -160,6 +160,11 @@ std::vector<std::string>
 runningSaveTemporaries(const std::string& folder,
                        const std::function<bool(std::string_view target)>& isOurs);
 
+// Whether the file that path names is held now by a copy of this program (openUnshared, in its
+// load or save), where the system can tell. Windows: a named object that openUnshared makes for
+// as long as it holds a file, on this machine. POSIX: false; a lock does not say whose it is.
+bool heldByThisProgram(const std::string& path);
+
 // What replaceFileAtomically does when path is a symbolic link.
 enum class LinkHandling {
     // The file the link leads to is replaced and the link stays: a user's data kept elsewhere

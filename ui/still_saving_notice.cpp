@@ -29,10 +29,16 @@ int stopWaiting(DialogHandle, std::uint32_t code, std::uint32_t, std::intptr_t) 
 std::string noticeText() {
     const std::string name = dataFileName(kDataFileReadName);
     const std::string quoted = "\"" + textOfFileName(name) + "\"";
-    if (holderOfDataFile(name) == DataFileHolder::ourSave) {
+    switch (holderOfDataFile(name)) {
+    case DataFileHolder::ourSave:
         return "Velstrom is still saving " + quoted +
                " for a window that was closed. The records are read as soon as the save is "
                "done; Cancel starts without them.";
+    case DataFileHolder::anotherCopy:
+        return "Another copy of Velstrom is reading " + quoted +
+               ". The records are read as soon as it is done; Cancel starts without them.";
+    case DataFileHolder::anotherProgram:
+        break;
     }
     return "Another program has " + quoted +
            " open. The records are read as soon as it closes the file; Cancel starts without "

@@ -74,6 +74,10 @@ PathLength pathLength(const std::string& path) {
     return measured;
 }
 
+bool heldByThisProgram(const std::string& /*path*/) {
+    return false;
+}
+
 bool removeFile(const std::string& path) {
     return unlink(path.c_str()) == 0;
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/file_access.h"
+#include "platform/win32/files/held_mark_win32.h"
 #include "platform/win32/files/wide_path_win32.h"
 #include "platform/win32/files/win32_error.h"
 
@@ -83,6 +84,7 @@ OpenFile openUnshared(const std::string& path, FileError& error, MissingFile mis
         error.reason = "it is not a regular file";
         return OpenFile{};
     }
+    markHeld(handle);
     file.native = reinterpret_cast<std::intptr_t>(handle);
     return file;
 }
@@ -159,6 +161,7 @@ bool cutAt(const OpenFile& file, std::int64_t length, FileError& error) {
 
 void closeFile(OpenFile& file) {
     if (file.native != -1) {
+        unmarkHeld(handleOf(file));
         CloseHandle(handleOf(file));
     }
     file.native = -1;
