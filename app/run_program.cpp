@@ -10,6 +10,7 @@
 #include "platform/dialog_toolkit.h"
 #include "platform/session_end.h"
 #include "platform/standard_streams.h"
+#include "platform/start_folder.h"
 #include "ui/form.h"
 #include "ui/main_window.h"
 #include "ui/main_window_handler.h"
@@ -47,12 +48,13 @@ void saveAtExit(ProgramState& state) {
 }
 
 // Another copy of the program holds the data file while it saves (a large table takes
-// seconds, on a slow disk minutes): the start says what it waits for instead of waiting without
-// a word, and waits for as long as the user lets it. Without the notice it waits a few seconds,
-// as any other open of the file does.
+// seconds, on a slow disk minutes), or another program holds it: the start says what it waits
+// for instead of waiting without a word, and waits for as long as the user lets it. Without the
+// notice it waits a few seconds, as any other open of the file does.
 void waitForLoad(const std::future<LoadOutcome>& loading) {
     DialogHandle notice = 0;
     bool noticeTried = false;
+    int turns = 0;
     while (loading.wait_for(std::chrono::milliseconds(notice == 0 ? 20 : 0)) !=
            std::future_status::ready) {
         if (!noticeTried && waitingForDataFile()) {
@@ -64,6 +66,10 @@ void waitForLoad(const std::future<LoadOutcome>& loading) {
         }
         if (notice != 0) {
             pumpEventsFor(50);
+            // Four times a second is enough to follow a change of holder.
+            if (++turns % 5 == 0) {
+                refreshStillSavingNotice(notice);
+            }
         }
     }
     setDataFileWait(DataFileWait::fewSeconds);
@@ -84,6 +90,13 @@ int runProgram() {
         tellStartFailure(kNoDesktopMessage);
         return 1;
     }
+    // Before anything is read or made in the working folder: a shortcut's folder that is gone
+    // is made again, never silently replaced by the folder the system fell back to.
+    const StartFolderCheck startFolder = restoreStartFolder();
+    if (!startFolder.usable) {
+        tellStartFailure(startFolder.notice);
+        return 1;
+    }
     // Every run starts from nothing: no records, no edits, no search text.
     program() = ProgramState{};
     ProgramState& state = program();
@@ -96,6 +109,9 @@ int runProgram() {
     const DialogHandle window = createMainWindow();
     waitForLoad(loading);
     const LoadOutcome loaded = loading.get();
+    if (!startFolder.notice.empty()) {
+        messageBox(startFolder.notice, style::messageOk, kProgramCaption);
+    }
     if (!loaded.message.empty()) {
         // The table starts empty, or the file may lack records: the user must know why before
         // looking at the form.

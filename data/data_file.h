@@ -32,6 +32,19 @@ void closeDataFile(DataFile& data);
 // a start that finds it so can say what it waits for.
 bool waitingForDataFile();
 
+// Who holds the data file that an open finds in use. A save of this program writes its new
+// file beside the data file under a name that tells its writer (platform/temporary_save_name.h),
+// or writes into the file itself behind a backup: either beside the file, with a writer that may
+// still run, tells a save of this program (another copy's, or the one of a window that was
+// closed). A copy of the program that holds it otherwise is in its load (where the system can
+// tell: heldByThisProgram). Anything else holding the file is another program.
+enum class DataFileHolder { ourSave, anotherCopy, anotherProgram };
+DataFileHolder holderOfDataFile(const std::string& name);
+
+// The notice for a working folder whose path is so long that the save's files cannot be made
+// there (Windows: MAX_PATH); empty when they can. Told at the start, before any change is made.
+std::string pathTooLongNotice(const std::string& name);
+
 // How long a file in use is waited for. A few seconds by default; the save of a large table on
 // a slow disk takes longer. While the user is told what the start waits for, the wait has no
 // limit until the user stops it (then the waiting open gives up at once).

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -12,8 +11,9 @@ namespace velstrom {
 
 namespace {
 
+// Paths are UTF-8; a message is the program's own text.
 std::string inQuotes(const std::string& name) {
-    return "\"" + name + "\"";
+    return "\"" + textOfFileName(name) + "\"";
 }
 
 // Whether the open data file is no longer the one, unchanged, that the table was loaded from
@@ -122,7 +122,7 @@ SideSave saveToSideFile(const std::string& folder, const std::vector<ByteRange>&
     FileError error;
     if (!replaceFileAtomically(side.name, pieces, error)) {
         side.failure = error.reason;
-        std::remove(side.name.c_str());
+        removeFile(side.name);
     }
     return side;
 }
@@ -247,6 +247,9 @@ LoadOutcome loadTable(MaterialTable& table) {
     const bool existed = entryExists(name);
     LoadOutcome outcome;
     outcome.message = unfinishedSaveNotice(name);
+    if (const std::string tooLong = pathTooLongNotice(name); !tooLong.empty()) {
+        outcome.message += (outcome.message.empty() ? "" : "\n\n") + tooLong;
+    }
 
     DataFile data;
     FileError error;

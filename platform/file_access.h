@@ -1,6 +1,6 @@
 #pragma once
 // File access: the few file operations the program needs, with every failure given back as a
-// reason a user can read. Paths are in the file system's own encoding.
+// reason a user can read. Paths are in UTF-8 on both systems (fileSystemNameOfUtf8).
 
 #include <cstddef>
 #include <cstdint>
@@ -113,9 +113,23 @@ struct FolderAndName {
 // marks as one, a reparse point; Wine shows a Unix link as the file it leads to.)
 FolderAndName linkDestination(const std::string& path);
 
-// A name given in UTF-8, in the file system's own encoding: unchanged where that is UTF-8; on
-// Windows in the ANSI code page, a character the code page lacks becoming '?'.
+// A name given in UTF-8, in the file system's own encoding. Both layers take UTF-8 (Windows
+// hands the system UTF-16 through its wide calls), so it is the name unchanged.
 std::string fileSystemNameOfUtf8(std::string_view utf8);
+// A path or name of the file system as the program's own text (Windows-1252) for a message: a
+// character the code page lacks becomes '?', and bytes that are not UTF-8 are kept as they are.
+std::string textOfFileName(std::string_view name);
+// A path as the system counts it against its limit on the length of a path.
+struct PathLength {
+    std::string fullPath;   // UTF-8
+    std::size_t length = 0; // in the system's units (Windows: UTF-16)
+    std::size_t limit = 0;  // the longest it takes; 0 where no limit applies
+};
+// Windows: the full path (GetFullPathNameW) against MAX_PATH, 259 characters and the NUL, since
+// the program declares no long paths. POSIX: no limit that a save beside a file could pass.
+PathLength pathLength(const std::string& path);
+// Removes the file; false when it cannot.
+bool removeFile(const std::string& path);
 
 struct ByteRange {
     const void* data;
@@ -138,6 +152,18 @@ SaveWriter thisSaveWriter();
 std::vector<std::string>
 removeAbandonedTemporaries(const std::string& folder,
                            const std::function<bool(std::string_view target)>& isOurs);
+
+// The temporary files in folder whose writer may still be writing them (writerHasEnded does not
+// hold, whoever owns them) and whose target's name isOurs accepts: a save of this program, on
+// this machine or on another that shares the folder, is making a new file for that target.
+std::vector<std::string>
+runningSaveTemporaries(const std::string& folder,
+                       const std::function<bool(std::string_view target)>& isOurs);
+
+// Whether the file that path names is held now by a copy of this program (openUnshared, in its
+// load or save), where the system can tell. Windows: a named object that openUnshared makes for
+// as long as it holds a file, on this machine. POSIX: false; a lock does not say whose it is.
+bool heldByThisProgram(const std::string& path);
 
 // What replaceFileAtomically does when path is a symbolic link.
 enum class LinkHandling {

@@ -1,4 +1,5 @@
 #include "tools/data_file_io.h"
+#include "tools/tool_paths.h"
 
 #include <array>
 #include <filesystem>
@@ -11,14 +12,14 @@ namespace velstrom::datatool {
 
 bool pathExists(const std::string& path) {
     std::error_code ignored;
-    return std::filesystem::symlink_status(path, ignored).type() !=
+    return std::filesystem::symlink_status(toolPath(path), ignored).type() !=
            std::filesystem::file_type::not_found;
 }
 
 bool readDataFile(const std::string& path, DataFileContents& contents, std::string& reason) {
     // Opening would create a missing file, and a folder is no data file.
     std::error_code status;
-    const std::filesystem::file_status kind = std::filesystem::status(path, status);
+    const std::filesystem::file_status kind = std::filesystem::status(toolPath(path), status);
     if (kind.type() == std::filesystem::file_type::not_found) {
         reason = "No such file";
         return false;

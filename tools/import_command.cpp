@@ -8,6 +8,7 @@
 #include "tools/commands.h"
 #include "tools/csv_records.h"
 #include "tools/data_file_io.h"
+#include "tools/tool_paths.h"
 
 namespace velstrom::datatool {
 namespace {
@@ -23,11 +24,11 @@ bool readText(const std::string& path, std::istream& standardInput, std::string&
         return true;
     }
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    if (std::filesystem::is_directory(toolPath(path), ignored)) {
         reason = "Is a folder";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(toolPath(path), std::ios::binary);
     if (!file) {
         reason = std::strerror(errno);
         return false;

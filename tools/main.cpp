@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
     // A CSV export to standard output must be the same bytes as one to a file.
     velstrom::useBinaryStandardStreams();
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = velstrom::commandArguments(argc, argv);
     return velstrom::datatool::runDataTool(arguments, {std::cin, std::cout, std::cerr});
 }

@@ -11,6 +11,7 @@
 #include "tools/data_file_io.h"
 #include "tools/report_families.h"
 #include "tools/report_page.h"
+#include "tools/tool_paths.h"
 
 namespace velstrom::datatool {
 namespace {
@@ -36,10 +37,10 @@ std::string writtenNow() {
 // the page's own name itself can be the data file.
 bool sameFile(const std::string& data, const std::string& page) {
     std::error_code ignored;
-    if (std::filesystem::is_symlink(page, ignored)) {
+    if (std::filesystem::is_symlink(toolPath(page), ignored)) {
         return false;
     }
-    return std::filesystem::equivalent(data, page, ignored);
+    return std::filesystem::equivalent(toolPath(data), toolPath(page), ignored);
 }
 
 // The families named on the command line, else those beside the data file. False only when
@@ -67,7 +68,7 @@ bool readFamilies(const Invocation& invocation, const std::string& dataPath, Rep
     for (const std::string& warning : families.warnings) {
         err << "velstrom-data: warning: " << warning << "\n";
     }
-    heading.familiesSource = std::filesystem::path(*path).filename().string();
+    heading.familiesSource = utf8Of(toolPath(*path).filename());
     heading.families = std::move(families.byName);
     return true;
 }
@@ -103,7 +104,7 @@ int runReport(const Invocation& invocation, ToolStreams streams) {
     const std::size_t blanks = contents.records.size() - materials.size();
 
     ReportHeading heading;
-    heading.source = std::filesystem::path(dataPath).filename().string();
+    heading.source = utf8Of(toolPath(dataPath).filename());
     heading.written = writtenNow();
     if (!readFamilies(invocation, dataPath, heading, streams.err)) {
         return kExitRefused;

@@ -1,4 +1,5 @@
 #include "tools/report_families.h"
+#include "tools/tool_paths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -64,7 +65,7 @@ bool knownFamily(const std::string& key) {
 } // namespace
 
 std::optional<std::string> familiesFileBeside(const std::string& dataPath) {
-    std::filesystem::path folder = std::filesystem::path(dataPath).parent_path();
+    std::filesystem::path folder = toolPath(dataPath).parent_path();
     if (folder.empty()) {
         folder = ".";
     }
@@ -72,7 +73,7 @@ std::optional<std::string> familiesFileBeside(const std::string& dataPath) {
     const std::string wanted = asciiLower(kFamiliesFileName);
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = utf8Of(entry.path().filename());
         if (asciiLower(name) == wanted) {
             found.push_back(name);
         }
@@ -84,19 +85,20 @@ std::optional<std::string> familiesFileBeside(const std::string& dataPath) {
     // first by bytes, so that the choice does not depend on the folder's order.
     std::sort(found.begin(), found.end());
     const auto exact = std::find(found.begin(), found.end(), std::string(kFamiliesFileName));
-    return (folder / (exact != found.end() ? *exact : found.front())).string();
+    return utf8Of(folder / toolPath(exact != found.end() ? *exact : found.front()));
 }
 
 bool readMaterialFamilies(const std::string& path, MaterialFamilies& families,
                           std::string& reason) {
     std::error_code status;
-    if (std::filesystem::is_directory(path, status)) {
+    if (std::filesystem::is_directory(toolPath(path), status)) {
         reason = "Is a folder, not a CSV file";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(toolPath(path), std::ios::binary);
     if (!file) {
-        reason = std::filesystem::exists(path, status) ? "cannot be opened" : "No such file";
+        reason =
+            std::filesystem::exists(toolPath(path), status) ? "cannot be opened" : "No such file";
         return false;
     }
     std::ostringstream bytes;

@@ -24,13 +24,38 @@ int stopWaiting(DialogHandle, std::uint32_t code, std::uint32_t, std::intptr_t) 
     return 0;
 }
 
+// What holds the file decides the words; it may change while the start waits (a save of ours
+// has its file beside the data file only once it has begun to write).
+std::string noticeText() {
+    const std::string name = dataFileName(kDataFileReadName);
+    const std::string quoted = "\"" + textOfFileName(name) + "\"";
+    switch (holderOfDataFile(name)) {
+    case DataFileHolder::ourSave:
+        return "Velstrom is still saving " + quoted +
+               " for a window that was closed. The records are read as soon as the save is "
+               "done; Cancel starts without them.";
+    case DataFileHolder::anotherCopy:
+        return "Another copy of Velstrom is reading " + quoted +
+               ". The records are read as soon as it is done; Cancel starts without them.";
+    case DataFileHolder::anotherProgram:
+        break;
+    }
+    return "Another program has " + quoted +
+           " open. The records are read as soon as it closes the file; Cancel starts without "
+           "them.";
+}
+
 } // namespace
 
+void refreshStillSavingNotice(DialogHandle notice) {
+    const std::string text = noticeText();
+    if (getText(notice, kStillSavingTextId) != text) {
+        setText(notice, kStillSavingTextId, text);
+    }
+}
+
 DialogHandle showStillSavingNotice() {
-    const std::string name = dataFileName(kDataFileReadName);
-    const std::string text = "Velstrom is still saving \"" + name +
-                             "\" for a window that was closed. The records are read as soon as "
-                             "the save is done; Cancel starts without them.";
+    const std::string text = noticeText();
     const DialogHandle notice = createDialog(0, kProgramCaption, 0, 0, 220, 56, kNoticeStyle, 0);
     if (notice == 0) {
         return 0;

@@ -67,6 +67,21 @@ std::string fileSystemNameOfUtf8(std::string_view utf8) {
     return std::string(utf8);
 }
 
+PathLength pathLength(const std::string& path) {
+    PathLength measured;
+    measured.fullPath = path;
+    measured.length = path.size();
+    return measured;
+}
+
+bool heldByThisProgram(const std::string& /*path*/) {
+    return false;
+}
+
+bool removeFile(const std::string& path) {
+    return unlink(path.c_str()) == 0;
+}
+
 bool entryExists(const std::string& path) {
     struct stat status {};
     return lstat(path.c_str(), &status) == 0;

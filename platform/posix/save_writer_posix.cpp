@@ -106,4 +106,25 @@ removeAbandonedTemporaries(const std::string& folder,
     return removed;
 }
 
+std::vector<std::string>
+runningSaveTemporaries(const std::string& folder,
+                       const std::function<bool(std::string_view target)>& isOurs) {
+    std::vector<std::string> running;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) {
+        return running;
+    }
+    const SaveWriter self = thisSaveWriter();
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        const TemporarySaveName parsed = parseTemporarySaveName(name);
+        if (parsed.valid && isOurs(parsed.target) &&
+            !writerHasEnded(parsed.writer, self, processHasEnded)) {
+            running.emplace_back(name);
+        }
+    }
+    closedir(dir);
+    return running;
+}
+
 } // namespace velstrom

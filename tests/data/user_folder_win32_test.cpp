@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +22,20 @@ TEST(UserDocumentsFolder, IsTheDocumentsFolderTheShellNames) {
             << userDocumentsFolder();
     }
     EXPECT_EQ(userDocumentsFolder(), before);
+}
+
+// A Documents folder that is not there (removed, or redirected to a share that is offline) is
+// never written into blindly: the profile folder stands in, and the messages name it.
+TEST(UserDocumentsFolder, IsTheProfileFolderWhereDocumentsIsMissing) {
+    testing::TempFolder folder;
+    {
+        const testing::HomeFolderAt home(folder / "Documents");
+        std::filesystem::remove(folder / "Documents");
+        const char* profile = std::getenv("USERPROFILE");
+        ASSERT_NE(profile, nullptr);
+        EXPECT_TRUE(std::filesystem::equivalent(userDocumentsFolder(), profile))
+            << userDocumentsFolder();
+    }
 }
 
 } // namespace

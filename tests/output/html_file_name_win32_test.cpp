@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
 #include "output/html_file_name.h"
-
-// Windows takes file names in the ANSI code page.
 
 namespace velstrom {
 namespace {
 
-TEST(HtmlFileName, IsInTheAnsiCodePageOnTheFileSystem) {
+// The file layer takes UTF-8 and names the file through the system's wide calls, so the name
+// is right whatever the ANSI code page.
+TEST(HtmlFileName, IsUtf8ForTheWideCalls) {
     EXPECT_EQ(fileSystemName("MildSteel.htm"), "MildSteel.htm");
-    if (GetACP() != 1252) {
-        GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not Windows-1252";
-    }
-    EXPECT_EQ(fileSystemName("A\xE7ier.htm"), "A\xE7ier.htm");
-    EXPECT_EQ(fileSystemName("\x80uro \xFF.htm"), "\x80uro \xFF.htm");
+    EXPECT_EQ(fileSystemName("A\xE7ier.htm"), "A\xC3\xA7ier.htm");
+    EXPECT_EQ(fileSystemName("\x80uro \xFF.htm"), "\xE2\x82\xACuro \xC3\xBF.htm");
 }
 
 } // namespace

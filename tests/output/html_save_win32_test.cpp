@@ -10,8 +10,8 @@
 #include "tests/output/html_save_support.h"
 #include "tests/support/temp_folder.h"
 
-// Windows keeps names in the ANSI code page, which on Western systems is Windows-1252, the
-// record's own encoding: the page's name on disk is the material's name, byte for byte.
+// The page's name reaches Windows in UTF-16; on a Western system the ANSI calls see it in
+// Windows-1252, the record's own encoding: the material's name, byte for byte.
 
 namespace velstrom {
 namespace {

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "data/data_file.h"
+#include "platform/file_access.h"
+#include "platform/temporary_save_name.h"
+#include "tests/support/another_program.h"
 #include "tests/ui/held_data_file.h"
 #include "tests/ui/main_window_session.h"
 #include "ui/still_saving_notice.h"
@@ -110,6 +113,11 @@ TEST(ExitSave, AStartWhileAnotherCopySavesSaysSoAndThenShowsTheRecords) {
     writeDataFile(folder, dataFileBytes(namedRecords(3)));
     auto held = std::make_shared<std::unique_ptr<HeldFile>>(
         std::make_unique<HeldFile>(folder / kDataFileReadName));
+    // A save writes its new file beside the one it holds, under a name that tells its writer:
+    // here this very process, which runs.
+    const std::filesystem::path saving =
+        folder / (temporarySaveStem(kDataFileReadName, thisSaveWriter()) + "0");
+    writeFileBytes(saving, "");
     std::string notice;
     onceItHolds([] { return findDialog(kProgramCaption) != 0; },
                 [&notice, held] {
@@ -124,6 +132,28 @@ TEST(ExitSave, AStartWhileAnotherCopySavesSaysSoAndThenShowsTheRecords) {
     EXPECT_NE(notice.find("Velstrom is still saving \"VELSTROM.DAT\""), std::string::npos)
         << notice;
     EXPECT_EQ(counterAtStart, "1 / 3") << "every record was read once the file was free";
+}
+
+// Another program (an editor, a backup or sync tool) holding the file with no sharing is not a
+// save of ours: the notice names it, and the start still reads the records once it lets go.
+TEST(ExitSave, AStartWhileAnotherProgramHoldsTheFileSaysSo) {
+    TempFolder folder;
+    writeDataFile(folder, dataFileBytes(namedRecords(3)));
+    auto held = std::make_shared<std::unique_ptr<AnotherProgramHolding>>(
+        std::make_unique<AnotherProgramHolding>((folder / kDataFileReadName).string()));
+    ASSERT_TRUE((*held)->holding());
+    std::string notice;
+    onceItHolds([] { return findDialog(kProgramCaption) != 0; },
+                [&notice, held] {
+                    notice = controlText(findDialog(kProgramCaption), kStillSavingTextId);
+                    held->reset();
+                });
+    std::string counterAtStart;
+    runProgramWith([&](DialogHandle window) { counterAtStart = controlText(window, counter); });
+    EXPECT_EQ(notice, "Another program has \"VELSTROM.DAT\" open. The records are read as soon "
+                      "as it closes the file; Cancel starts without them.");
+    EXPECT_EQ(notice.find("still saving"), std::string::npos);
+    EXPECT_EQ(counterAtStart, "1 / 3");
 }
 
 TEST(ExitSave, AStartWaitsBeyondTheFewSecondsWhileItSaysSo) {

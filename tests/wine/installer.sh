@@ -74,6 +74,12 @@ if [ -f "$files/VELSTROM-families.csv" ]; then
   cmp "$files/VELSTROM-families.csv" "$documents/Velstrom/VELSTROM-families.csv" ||
     fail "the sample families table is not beside the data file"
 fi
+# The README names every file that ships (the installed copy is the zip's too).
+for shipped in "$files"/*; do
+  name=$(basename "$shipped")
+  [ "$name" = README.txt ] && continue
+  grep -qF "$name" "$programs/README.txt" || fail "README.txt does not name $name"
+done
 echo "installed silently: program, shortcut, uninstall entry, sample data in Documents"
 
 # The shortcut, as the Start menu opens it.

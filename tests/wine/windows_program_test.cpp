@@ -104,6 +104,8 @@ TEST(ShippedPrograms, AreWindowProgramsExceptTheDataToolWithVersionInformation) 
         EXPECT_EQ(versionString(block, "ProductName"), "Velstrom");
         EXPECT_EQ(versionString(block, "ProductVersion"), "2.3");
         EXPECT_EQ(versionString(block, "OriginalFilename"), program.name);
+        // As the Debian package's copyright file has it.
+        EXPECT_EQ(versionString(block, "LegalCopyright"), "Copyright 2026 the Velstrom developers");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/file_access.h"
 #include "platform/temporary_save_name.h"
 #include "platform/win32/files/path_parts_win32.h"
+#include "platform/win32/files/wide_path_win32.h"
 
 #include <windows.h>
 
@@ -29,6 +30,31 @@ bool processHasEnded(std::uint64_t writer) {
     return ended;
 }
 
+// The regular files in folder named as a save's temporary files, whose target isOurs accepts,
+// with whether their writer has certainly ended.
+template <typename Found>
+void forEachTemporary(const std::string& folder,
+                      const std::function<bool(std::string_view target)>& isOurs, Found found) {
+    WIN32_FIND_DATAW entry;
+    HANDLE search =
+        FindFirstFileW(widePath(joinPath(folder.empty() ? "." : folder, "*")).c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const SaveWriter self = thisSaveWriter();
+    do {
+        const std::string name = utf8Path(entry.cFileName);
+        const TemporarySaveName parsed = parseTemporarySaveName(name);
+        if (!parsed.valid || !isOurs(parsed.target) ||
+            (entry.dwFileAttributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))) {
+            continue;
+        }
+        found(name, writerHasEnded(parsed.writer, self, processHasEnded));
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+
 } // namespace
 
 // Windows ids are reused quickly, so a live process may carry a dead writer's id; its file is
@@ -37,33 +63,31 @@ bool processHasEnded(std::uint64_t writer) {
 std::vector<std::string>
 removeAbandonedTemporaries(const std::string& folder,
                            const std::function<bool(std::string_view target)>& isOurs) {
-    std::vector<std::string> removed;
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA(joinPath(folder.empty() ? "." : folder, "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        return removed;
-    }
-    const SaveWriter self = thisSaveWriter();
     std::vector<std::string> stale;
-    do {
-        const std::string_view name = entry.cFileName;
-        const TemporarySaveName parsed = parseTemporarySaveName(name);
-        if (!parsed.valid || !isOurs(parsed.target) ||
-            (entry.dwFileAttributes &
-             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))) {
-            continue;
+    forEachTemporary(folder, isOurs, [&](const std::string& name, bool ended) {
+        if (ended) {
+            stale.push_back(name);
         }
-        if (writerHasEnded(parsed.writer, self, processHasEnded)) {
-            stale.emplace_back(name);
-        }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+    });
+    std::vector<std::string> removed;
     for (const std::string& name : stale) {
-        if (DeleteFileA(joinPath(folder.empty() ? "." : folder, name).c_str())) {
+        if (DeleteFileW(widePath(joinPath(folder.empty() ? "." : folder, name)).c_str())) {
             removed.push_back(name);
         }
     }
     return removed;
+}
+
+std::vector<std::string>
+runningSaveTemporaries(const std::string& folder,
+                       const std::function<bool(std::string_view target)>& isOurs) {
+    std::vector<std::string> running;
+    forEachTemporary(folder, isOurs, [&](const std::string& name, bool ended) {
+        if (!ended) {
+            running.push_back(name);
+        }
+    });
+    return running;
 }
 
 } // namespace velstrom

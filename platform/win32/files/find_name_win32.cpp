@@ -1,5 +1,6 @@
 #include "platform/file_access.h"
 #include "platform/name_rules.h"
+#include "platform/win32/files/wide_path_win32.h"
 
 #include <windows.h>
 
@@ -14,17 +15,17 @@ std::string findNameIgnoringCase(const std::string& directory, const std::string
         pattern += '\\';
     }
     pattern += '*';
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(widePath(pattern).c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
         return name;
     }
     NameChoice choice(name);
     do {
-        if (choice.offer(entry.cFileName)) {
+        if (choice.offer(utf8Path(entry.cFileName))) {
             break;
         }
-    } while (FindNextFileA(search, &entry));
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
     return choice.chosenOrWanted();
 }

@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "platform/file_access.h"
+#include "platform/win32/files/held_mark_win32.h"
+#include "platform/win32/files/wide_path_win32.h"
 #include "platform/win32/files/win32_error.h"
 
 #include <windows.h>
@@ -28,10 +30,10 @@ constexpr std::size_t kLargestTransfer = 1u << 30;
 // NUL, CON, COM1 and their like name a device in every folder, even with an extension on
 // older systems; the full path of such a name is the device's.
 bool isDeviceName(const std::string& path) {
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    return length >= 4 && length < MAX_PATH && full[0] == '\\' && full[1] == '\\' &&
-           full[2] == '.' && full[3] == '\\';
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(widePath(path).c_str(), MAX_PATH, full, nullptr);
+    return length >= 4 && length < MAX_PATH && full[0] == L'\\' && full[1] == L'\\' &&
+           full[2] == L'.' && full[3] == L'\\';
 }
 
 OVERLAPPED at(std::int64_t offset) {
@@ -45,7 +47,8 @@ OVERLAPPED at(std::int64_t offset) {
 
 OpenFile openUnshared(const std::string& path, FileError& error, MissingFile missing) {
     OpenFile file;
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring wide = widePath(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (isDeviceName(path) ||
         (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))) {
         error.reason = "it is not a regular file";
@@ -60,13 +63,13 @@ OpenFile openUnshared(const std::string& path, FileError& error, MissingFile mis
     HANDLE handle = INVALID_HANDLE_VALUE;
     const DWORD disposition = missing == MissingFile::create ? OPEN_ALWAYS : OPEN_EXISTING;
     if (!readOnly) {
-        handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+        handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         file.writable = true;
     }
     if (readOnly || (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)) {
         // Or a folder or medium the user may not write to.
-        handle = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+        handle = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         file.writable = false;
     }
@@ -81,6 +84,7 @@ OpenFile openUnshared(const std::string& path, FileError& error, MissingFile mis
         error.reason = "it is not a regular file";
         return OpenFile{};
     }
+    markHeld(handle);
     file.native = reinterpret_cast<std::intptr_t>(handle);
     return file;
 }
@@ -157,6 +161,7 @@ bool cutAt(const OpenFile& file, std::int64_t length, FileError& error) {
 
 void closeFile(OpenFile& file) {
     if (file.native != -1) {
+        unmarkHeld(handleOf(file));
         CloseHandle(handleOf(file));
     }
     file.native = -1;

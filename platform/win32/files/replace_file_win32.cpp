@@ -8,6 +8,7 @@
 #include "platform/temporary_save_name.h"
 #include "platform/win32/files/path_parts_win32.h"
 #include "platform/win32/files/replacement_win32.h"
+#include "platform/win32/files/wide_path_win32.h"
 #include "platform/win32/files/win32_error.h"
 #include "platform/write_progress.h"
 
@@ -31,8 +32,8 @@ HANDLE createTemporary(const std::string& folder, const std::string& base, DWORD
     DWORD code = ERROR_FILE_EXISTS;
     createWithFreeName(joinPath(folder, temporarySaveStem(base, thisSaveWriter())), temporary,
                        [&](const std::string& name, bool& exists) {
-                           handle = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                                attributes, nullptr);
+                           handle = CreateFileW(widePath(name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                                CREATE_NEW, attributes, nullptr);
                            code = GetLastError();
                            exists = handle == INVALID_HANDLE_VALUE && code == ERROR_FILE_EXISTS;
                            return handle != INVALID_HANDLE_VALUE;
@@ -95,7 +96,7 @@ bool prepareReplacement(const std::string& path, std::span<const ByteRange> piec
     const std::string folder = folderOf(path);
     const std::string base = baseNameOf(path);
 
-    const DWORD old = GetFileAttributesA(path.c_str());
+    const DWORD old = GetFileAttributesW(widePath(path).c_str());
     if (old == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND) {
         error.reason = win32ErrorText(GetLastError());
         return false;
@@ -123,7 +124,7 @@ bool prepareReplacement(const std::string& path, std::span<const ByteRange> piec
     if (!writePieces(handle, pieces) || !FlushFileBuffers(handle)) {
         error.reason = win32ErrorText(GetLastError());
         CloseHandle(handle);
-        DeleteFileA(temporary.c_str());
+        DeleteFileW(widePath(temporary).c_str());
         return false;
     }
     CloseHandle(handle);
@@ -132,18 +133,18 @@ bool prepareReplacement(const std::string& path, std::span<const ByteRange> piec
 
 bool commitReplacement(const std::string& temporary, const std::string& path, FileError& error) {
     // WRITE_THROUGH: the call returns only once the rename itself is on the disk.
-    if (MoveFileExA(temporary.c_str(), path.c_str(),
+    if (MoveFileExW(widePath(temporary).c_str(), widePath(path).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
     const DWORD code = GetLastError();
-    DeleteFileA(temporary.c_str());
+    DeleteFileW(widePath(temporary).c_str());
     // A file that another program holds open cannot be replaced, and Windows says "access
     // denied" for that as for a file the user may not touch; only an open tells them apart.
     bool held = code == ERROR_SHARING_VIOLATION;
     if (code == ERROR_ACCESS_DENIED) {
         // An open that asks for no access at all is never refused for sharing.
-        HANDLE probe = CreateFileA(path.c_str(), GENERIC_READ,
+        HANDLE probe = CreateFileW(widePath(path).c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         held = probe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;

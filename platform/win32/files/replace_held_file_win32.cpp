@@ -1,5 +1,6 @@
 #include "platform/file_access.h"
 #include "platform/win32/files/replacement_win32.h"
+#include "platform/win32/files/wide_path_win32.h"
 
 #include <windows.h>
 
@@ -31,9 +32,9 @@ bool sameFile(const FileIdentity& a, const FileIdentity& b) {
 
 // The file now at path, looked at without reading it and without keeping anyone out.
 FileIdentity identityAt(const std::string& path) {
-    HANDLE handle =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(widePath(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return {};
     }
@@ -63,14 +64,14 @@ bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const By
     // Nobody can write the held file, but the check costs nothing beside the one that follows.
     if (!sameFile(before, identityOf(reinterpret_cast<HANDLE>(held.native)))) {
         closeFile(held);
-        DeleteFileA(temporary.c_str());
+        DeleteFileW(widePath(temporary).c_str());
         error.reason = "another program changed it or put another file in its place";
         error.replaced = true;
         return false;
     }
     closeFile(held);
     if (!sameFile(before, identityAt(target))) {
-        DeleteFileA(temporary.c_str());
+        DeleteFileW(widePath(temporary).c_str());
         error.reason = "another program changed it or put another file in its place";
         error.replaced = true;
         return false;

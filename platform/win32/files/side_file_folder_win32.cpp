@@ -1,5 +1,6 @@
 #include "platform/file_access.h"
 #include "platform/win32/files/path_parts_win32.h"
+#include "platform/win32/files/wide_path_win32.h"
 
 #include <windows.h>
 
@@ -18,9 +19,9 @@ struct FolderIdentity {
 // another letter case.
 FolderIdentity identityOfFolder(const std::string& folder) {
     FolderIdentity identity;
-    HANDLE handle =
-        CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileW(widePath(folder).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return identity;
     }

@@ -215,8 +215,12 @@ void moveControl(DialogHandle dialog, int id, int x, int y, int width, int heigh
     BaseUnits base = dialogBaseUnits();
     int left = MulDiv(x, base.x, 4);
     int top = MulDiv(y, base.y, 8);
+    // Without NOCOPYBITS the system keeps what the control drew at its old size and paints only
+    // the strip it gained: a counter that grows to the left would go on showing the text that
+    // its narrower box cut (a static control is not redrawn whole when it is resized).
     SetWindowPos(control, nullptr, left, top, MulDiv(width, base.x, 4), MulDiv(height, base.y, 8),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    InvalidateRect(control, nullptr, TRUE);
     // What the control covered before shows the dialog's background again.
     InvalidateRect(record->window, nullptr, TRUE);
 }

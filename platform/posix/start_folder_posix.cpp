@@ -1,0 +1,9 @@
+#include "platform/start_folder.h"
+
+namespace velstrom {
+
+StartFolderCheck restoreStartFolder() {
+    return {};
+}
+
+} // namespace velstrom
