@@ -149,10 +149,12 @@ DialogPaint dialogPaint(SetColours dialog, std::span<const ControlColours> contr
     return {true, *lighter};
 }
 
-Colour readableDisabledText(Colour disabled, Colour normalText, Colour background) {
-    return firstOnTheWay(disabled, normalText,
-                         [background](Colour text) { return readsOn(text, background); })
-        .value_or(normalText);
+Colour readableDisabledText(Colour disabled, Colour normalText, std::span<const Colour> behind) {
+    const auto readsOnAll = [behind](Colour text) {
+        return std::all_of(behind.begin(), behind.end(),
+                           [text](Colour background) { return readsOn(text, background); });
+    };
+    return firstOnTheWay(disabled, normalText, readsOnAll).value_or(normalText);
 }
 
 Colour focusMarkColour(Colour preferred, Colour text, std::span<const Colour> beside) {

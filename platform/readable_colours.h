@@ -56,10 +56,11 @@ struct DialogPaint {
 DialogPaint dialogPaint(SetColours dialog, std::span<const ControlColours> controls,
                         const SchemeColours& scheme);
 
-// Disabled text: the scheme's disabled colour where it reads at 4.5:1 on its background,
-// otherwise that colour moved towards the normal text colour until it does (it stays the paler
-// of the two, so disabled still looks disabled).
-Colour readableDisabledText(Colour disabled, Colour normalText, Colour background);
+// Disabled text: the scheme's disabled colour where it reads at 4.5:1 on every shade that the
+// style paints behind it (a button's face is a gradient), otherwise that colour moved towards
+// the normal text colour until it does (it stays the paler of the two, so disabled still looks
+// disabled).
+Colour readableDisabledText(Colour disabled, Colour normalText, std::span<const Colour> behind);
 
 // The focus mark's colour: the preferred one (the scheme's highlight) where it stands at 3:1
 // against every colour it is seen beside (the background under it, the control's unfocused

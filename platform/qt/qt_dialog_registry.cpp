@@ -1,5 +1,7 @@
 #include "platform/qt/qt_dialog_registry.h"
 
+#include <array>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFont>
@@ -15,6 +17,10 @@ namespace velstrom::qtkit {
 namespace {
 
 const char* const kDialogFace = "MS Sans Serif";
+// How far a style's gradient over a button's face goes from the palette's colour, in QColor's
+// lighter and darker factors (Fusion's stays well inside them).
+constexpr int kGradientLighter = 140;
+constexpr int kGradientDarker = 115;
 constexpr int kDialogPoints = 8;
 
 QFont dialogFont() {
@@ -58,6 +64,33 @@ QPalette systemPalette(QWidget* widget) {
         }
     }
     return pinned;
+}
+
+Colour fromQColor(const QColor& colour) {
+    return rgb(colour.red(), colour.green(), colour.blue());
+}
+
+// The palette's colours for the contrast rule. Qt tells of no high-contrast setting: a
+// high-contrast palette is judged by its colours like any other.
+SchemeColours paletteScheme() {
+    const QPalette palette = QApplication::palette();
+    SchemeColours scheme;
+    scheme.windowText = fromQColor(palette.color(QPalette::WindowText));
+    scheme.window = fromQColor(palette.color(QPalette::Window));
+    scheme.boxText = fromQColor(palette.color(QPalette::Text));
+    scheme.box = fromQColor(palette.color(QPalette::Base));
+    scheme.buttonText = fromQColor(palette.color(QPalette::ButtonText));
+    scheme.button = fromQColor(palette.color(QPalette::Button));
+    return scheme;
+}
+
+DialogPaint paintInScheme(const DialogRecord& dialog) {
+    std::vector<ControlColours> controls;
+    controls.reserve(dialog.controls.size());
+    for (const ControlRecord& control : dialog.controls) {
+        controls.push_back({control.kind, {control.textColour, control.backgroundColour}});
+    }
+    return dialogPaint({dialog.textColour, dialog.backgroundColour}, controls, paletteScheme());
 }
 
 } // namespace
@@ -183,7 +216,7 @@ void applyDialogFont(QWidget* widget) {
     widget->setFont(dialogFont());
 }
 
-void applyControlColours(ControlRecord& control) {
+void applyControlColours(DialogRecord& dialog, ControlRecord& control) {
     QWidget* widget = control.widget;
     if (!widget) {
         return;
@@ -198,14 +231,27 @@ void applyControlColours(ControlRecord& control) {
         textRole = QPalette::ButtonText;
         backgroundRole = QPalette::Button;
     }
-    if (control.textColour != kSystemColour) {
+    const bool own = dialog.paint.ownColours;
+    if (own && control.textColour != kSystemColour) {
         setRole(palette, textRole, toQColor(control.textColour), false);
     }
     if (control.backgroundColour == kTransparent) {
         setRole(palette, backgroundRole, Qt::transparent, true);
-    } else if (control.backgroundColour != kSystemColour) {
+    } else if (own && control.backgroundColour != kSystemColour) {
         setRole(palette, backgroundRole, toQColor(control.backgroundColour), true);
     }
+    // Disabled text reads on what it stands on: a see-through label on the dialog's colour, a
+    // button's text on every shade of the style's gradient over its face.
+    const QColor standsOn = control.backgroundColour == kTransparent && dialog.window
+                                ? dialog.window->palette().color(QPalette::Window)
+                                : palette.color(QPalette::Disabled, backgroundRole);
+    const std::array<Colour, 3> behind = {fromQColor(standsOn),
+                                          fromQColor(standsOn.lighter(kGradientLighter)),
+                                          fromQColor(standsOn.darker(kGradientDarker))};
+    palette.setColor(QPalette::Disabled, textRole,
+                     toQColor(readableDisabledText(
+                         fromQColor(palette.color(QPalette::Disabled, textRole)),
+                         fromQColor(palette.color(QPalette::Active, textRole)), behind)));
     widget->setPalette(palette);
     if (control.kind == ControlKind::label) {
         // A static control paints its own background, the system's unless told otherwise.
@@ -218,18 +264,31 @@ void applyDialogColours(DialogRecord& dialog) {
     if (!window) {
         return;
     }
+    dialog.paint = paintInScheme(dialog);
     QPalette palette = QApplication::palette(window);
-    if (dialog.textColour != kSystemColour) {
-        setRole(palette, QPalette::WindowText, toQColor(dialog.textColour), false);
-    }
-    if (dialog.backgroundColour >= 0) {
-        setRole(palette, QPalette::Window, toQColor(dialog.backgroundColour), true);
+    if (dialog.paint.ownColours) {
+        if (dialog.textColour != kSystemColour) {
+            setRole(palette, QPalette::WindowText, toQColor(dialog.textColour), false);
+        }
+        if (dialog.paint.background >= 0) {
+            setRole(palette, QPalette::Window, toQColor(dialog.paint.background), true);
+        }
     }
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     // The controls keep their own colours whatever the dialog's are.
     for (ControlRecord& control : dialog.controls) {
-        applyControlColours(control);
+        applyControlColours(dialog, control);
+    }
+}
+
+void refreshControlColours(DialogRecord& dialog, ControlRecord& control) {
+    const DialogPaint paint = paintInScheme(dialog);
+    if (paint.ownColours != dialog.paint.ownColours ||
+        paint.background != dialog.paint.background) {
+        applyDialogColours(dialog);
+    } else {
+        applyControlColours(dialog, control);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/dialog_book.h"
 #include "platform/dialog_toolkit.h"
+#include "platform/readable_colours.h"
 
 class QApplication;
 class QEventLoop;
@@ -42,6 +43,7 @@ struct DialogRecord : BookDialog<ControlRecord> {
     QEventLoop* modalLoop = nullptr;
     QPointer<QWidget> focusBeforeDisable; // given back when the window is enabled again
     std::map<std::string, std::uintptr_t, std::less<>> properties;
+    DialogPaint paint; // how its colours are painted in the scheme now in force
 
     bool hasWindow() const { return !window.isNull(); }
     void disableInput();
@@ -100,9 +102,14 @@ int horizontalPixels(int dialogUnits);
 int verticalPixels(int dialogUnits);
 void applyDialogFont(QWidget* widget);
 
-// Paint the colours set with setColors (or the system's where none are set).
-void applyControlColours(ControlRecord& control);
+// Paint the colours set with setColors (or the system's where none are set), as far as every
+// text stays readable in the palette now in force (see readable_colours.h): the dialog's own
+// colours, or the palette's throughout, and disabled text that reads.
+void applyControlColours(DialogRecord& dialog, ControlRecord& control);
 void applyDialogColours(DialogRecord& dialog);
+// After a control's colours were set: the one control, or the whole dialog where its paint
+// changes with them.
+void refreshControlColours(DialogRecord& dialog, ControlRecord& control);
 // The system's colours, pinned so that a coloured dialog does not pass its own on.
 void pinSystemColours(QWidget* widget);
 

@@ -13,6 +13,7 @@
 #include "platform/qt/qt_accessibility.h"
 #include "platform/qt/qt_box_text.h"
 #include "platform/qt/qt_dialog_registry.h"
+#include "platform/qt/qt_focus_mark.h"
 #include "platform/qt/qt_text_codec.h"
 #include "platform/qt/qt_toolkit_window.h"
 
@@ -245,6 +246,7 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
     auto* client = new QWidget(window);
     client->setFixedSize(horizontalPixels(width), verticalPixels(height));
     layout->addWidget(client);
+    markFocusOn(client);
     if (owner && owner->window) {
         // An owned window stays above its owner; it is no Qt child, so that disabling the
         // owner leaves it alone.
@@ -307,7 +309,7 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
     record->controls.push_back(std::move(control));
     describeAddedControl(*record);
     ControlRecord& added = record->controls.back();
-    applyControlColours(added);
+    refreshControlColours(*record, added);
     if (kind == ControlKind::textBox) {
         // Creation text is no change the program hears of.
         showBoxText(added, text);
@@ -333,7 +335,7 @@ void setColors(DialogHandle dialog, int id, Colour text, Colour background) {
         if (control.id == id && control.widget) {
             control.textColour = text;
             control.backgroundColour = background;
-            applyControlColours(control);
+            refreshControlColours(*record, control);
         }
     }
 }

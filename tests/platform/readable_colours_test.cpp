@@ -149,15 +149,22 @@ TEST(ReadableColours, DisabledTextReadsAtFourAndAHalfAndStaysPaler) {
         {"already readable", rgb(100, 100, 100), kBlack, kWhite},
     };
     for (const Case& c : cases) {
-        const Colour shown = readableDisabledText(c.disabled, c.normal, c.background);
+        const Colour shown =
+            readableDisabledText(c.disabled, c.normal, std::vector<Colour>{c.background});
         EXPECT_GE(contrastRatio(shown, c.background), kTextContrast) << c.what;
         EXPECT_LT(contrastRatio(shown, c.background), contrastRatio(c.normal, c.background))
             << c.what;
     }
-    EXPECT_EQ(readableDisabledText(rgb(100, 100, 100), kBlack, kWhite), rgb(100, 100, 100));
+    EXPECT_EQ(readableDisabledText(rgb(100, 100, 100), kBlack, std::vector<Colour>{kWhite}),
+              rgb(100, 100, 100));
+    // A gradient: the text reads on its lightest shade as well.
+    const std::vector<Colour> face = {rgb(40, 40, 40), rgb(70, 70, 70)};
+    const Colour onFace = readableDisabledText(rgb(80, 80, 80), kWhite, face);
+    EXPECT_GE(contrastRatio(onFace, rgb(70, 70, 70)), kTextContrast);
     // No shade between reads: the normal colour is the last resort.
-    EXPECT_EQ(readableDisabledText(rgb(200, 200, 200), rgb(150, 150, 150), kWhite),
-              rgb(150, 150, 150));
+    EXPECT_EQ(
+        readableDisabledText(rgb(200, 200, 200), rgb(150, 150, 150), std::vector<Colour>{kWhite}),
+        rgb(150, 150, 150));
 }
 
 TEST(ReadableColours, TheFocusMarkStandsOutFromEverythingBesideIt) {
