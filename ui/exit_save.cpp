@@ -34,11 +34,14 @@ SaveOutcome saveWhileWindowWaits(DialogHandle window, MaterialTable& table, int 
     if (saving.wait_for(std::chrono::milliseconds(showAfter)) != std::future_status::ready) {
         enableDialog(window, false);
         setText(window, mainWindowId::counterLabel, "Saving");
+        announce(window, mainWindowId::counter, kSavingWords);
         while (saving.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             showProgress(window, progress);
             pumpEventsFor(kProgressStepMilliseconds);
         }
         showProgress(window, progress);
+        announce(window, mainWindowId::counter, kSavedWords);
+        pumpEventsFor(kSavedWordsMilliseconds);
     }
     return saving.get();
 }
