@@ -23,10 +23,25 @@ constexpr int kGradientLighter = 140;
 constexpr int kGradientDarker = 115;
 constexpr int kDialogPoints = 8;
 
-QFont dialogFont() {
+// Room for the window manager's frame and title bar, and for a menu bar, in pixels at the
+// screen's scale: more than they usually take, so that what is placed in it fits whole.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameAndMenuHeight = 64;
+// The smallest the font is made to fit a small screen; below it the window goes off the edge.
+constexpr double kSmallestPoints = 4.0;
+
+QFont dialogFont(double points = kDialogPoints) {
     QFont font(QString::fromLatin1(kDialogFace));
-    font.setPointSize(kDialogPoints);
+    font.setPointSizeF(points);
     return font;
+}
+
+// As Windows computes them: the width of A-Z a-z over 52, rounded, and the font's height.
+BaseUnits baseUnitsOf(const QFont& font) {
+    QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return BaseUnits{(width / 26 + 1) / 2, metrics.height()};
 }
 
 // Windows' MulDiv: the product divided, rounded half away from zero.
@@ -196,24 +211,41 @@ void destroyDialog(DialogHandle dialog) {
 BaseUnits dialogBaseUnits() {
     static BaseUnits units = [] {
         ensureApplication();
-        QFontMetrics metrics(dialogFont());
-        // As Windows computes it: the width of A-Z a-z over 52, rounded.
-        int width = metrics.horizontalAdvance(
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        return BaseUnits{(width / 26 + 1) / 2, metrics.height()};
+        return baseUnitsOf(dialogFont());
     }();
     return units;
 }
 
-int horizontalPixels(int dialogUnits) {
-    return mulDiv(dialogUnits, dialogBaseUnits().x, 4);
+int horizontalPixels(const DialogRecord& dialog, int dialogUnits) {
+    return mulDiv(dialogUnits, dialog.units.x, 4);
 }
-int verticalPixels(int dialogUnits) {
-    return mulDiv(dialogUnits, dialogBaseUnits().y, 8);
+int verticalPixels(const DialogRecord& dialog, int dialogUnits) {
+    return mulDiv(dialogUnits, dialog.units.y, 8);
 }
 
-void applyDialogFont(QWidget* widget) {
-    widget->setFont(dialogFont());
+void chooseDialogFont(DialogRecord& dialog, QSize available, int width, int height) {
+    dialog.fontPoints = kDialogPoints;
+    dialog.units = dialogBaseUnits();
+    const auto fits = [&](BaseUnits units) {
+        return mulDiv(width, units.x, 4) + kFrameWidth <= available.width() &&
+               mulDiv(height, units.y, 8) + kFrameAndMenuHeight <= available.height();
+    };
+    if (available.isEmpty() || fits(dialog.units)) {
+        return;
+    }
+    // At a large scale (a low-vision user's) on a small screen: the largest font that fits.
+    for (double points = kDialogPoints - 0.25; points >= kSmallestPoints; points -= 0.25) {
+        const BaseUnits units = baseUnitsOf(dialogFont(points));
+        dialog.fontPoints = points;
+        dialog.units = units;
+        if (fits(units)) {
+            return;
+        }
+    }
+}
+
+void applyDialogFont(const DialogRecord& dialog, QWidget* widget) {
+    widget->setFont(dialogFont(dialog.fontPoints > 0 ? dialog.fontPoints : kDialogPoints));
 }
 
 void applyControlColours(DialogRecord& dialog, ControlRecord& control) {

@@ -25,6 +25,12 @@ namespace velstrom::qtkit {
 // The application object, made on first use: the program's main() knows nothing of Qt.
 QApplication* ensureApplication();
 
+// A dialog font's base units in pixels (average character width, height).
+struct BaseUnits {
+    int x = 0;
+    int y = 0;
+};
+
 struct ControlRecord : BookControl {
     QPointer<QWidget> widget;
     // A text box gives back its bytes where the user did not change it: shownText is what it
@@ -44,6 +50,10 @@ struct DialogRecord : BookDialog<ControlRecord> {
     QPointer<QWidget> focusBeforeDisable; // given back when the window is enabled again
     std::map<std::string, std::uintptr_t, std::less<>> properties;
     DialogPaint paint; // how its colours are painted in the scheme now in force
+    // The dialog font's size and base units: the standard ones, or smaller ones where the
+    // standard would not fit on the screen.
+    double fontPoints = 0;
+    BaseUnits units;
 
     bool hasWindow() const { return !window.isNull(); }
     void disableInput();
@@ -92,15 +102,16 @@ DialogHandle nextHandle();
 // Destroys owned dialogs first, then sends the destroy event and drops the record.
 void destroyDialog(DialogHandle dialog);
 
-// The dialog font and its base units in pixels (average character width, height).
-struct BaseUnits {
-    int x = 0;
-    int y = 0;
-};
+// The standard dialog font's base units.
 BaseUnits dialogBaseUnits();
-int horizontalPixels(int dialogUnits);
-int verticalPixels(int dialogUnits);
-void applyDialogFont(QWidget* widget);
+// Dialog units of this dialog in pixels.
+int horizontalPixels(const DialogRecord& dialog, int dialogUnits);
+int verticalPixels(const DialogRecord& dialog, int dialogUnits);
+// Picks the dialog's font: the standard one, or where a dialog of this size (in dialog units,
+// with a frame and a menu bar) would be larger than the screen's free area, a smaller one with
+// which it fits. Sets fontPoints and units.
+void chooseDialogFont(DialogRecord& dialog, QSize available, int width, int height);
+void applyDialogFont(const DialogRecord& dialog, QWidget* widget);
 
 // Paint the colours set with setColors (or the system's where none are set), as far as every
 // text stays readable in the palette now in force (see readable_colours.h): the dialog's own
