@@ -143,6 +143,8 @@ QWidget* makeTextBox(DialogHandle dialog, QWidget* client, ControlRecord& contro
         edit->setEchoMode(QLineEdit::Password);
     }
     edit->setReadOnly(readOnly);
+    // Whatever Qt made for it while it was being constructed gives way to the toolkit's.
+    takeOwnAccessibleInterface(edit);
     QObject::connect(edit, &QLineEdit::textChanged, edit,
                      [dialog, edit] { notifyTextChanged(dialog, edit); });
     return edit;
