@@ -24,7 +24,7 @@ HWND createControlWindow(DialogRecord& dialog, const ControlRecord& control, std
                          int x, int y, int width, int height) {
     // As the dialog manager places a template's controls: position and size each rounded on
     // its own (MapDialogRect would round the corners, and sizes would differ by a pixel).
-    BaseUnits base = dialogBaseUnits();
+    BaseUnits base = dialog.units;
     RECT rect;
     rect.left = MulDiv(x, base.x, 4);
     rect.top = MulDiv(y, base.y, 8);
