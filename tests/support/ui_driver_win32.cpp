@@ -699,14 +699,13 @@ Pixels clientPixels(DialogHandle dialog) {
     GetClientRect(record->window, &rect);
     pixels.width = rect.right;
     pixels.height = rect.bottom;
-    // What the screen shows of the client area, children included.
-    HDC screen = GetDC(nullptr);
+    // What the window shows of its client area, children included. The screen's own copy can
+    // lag behind: Wine hands what a window painted to the X server a moment later.
+    HDC screen = GetDC(record->window);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, pixels.width, pixels.height);
     HGDIOBJ before = SelectObject(memory, bitmap);
-    POINT origin = {0, 0};
-    ClientToScreen(record->window, &origin);
-    BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, origin.x, origin.y, SRCCOPY);
+    BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, 0, 0, SRCCOPY);
     pixels.colours.reserve(static_cast<std::size_t>(pixels.width * pixels.height));
     for (int y = 0; y < pixels.height; ++y) {
         for (int x = 0; x < pixels.width; ++x) {
@@ -716,7 +715,7 @@ Pixels clientPixels(DialogHandle dialog) {
     SelectObject(memory, before);
     DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    ReleaseDC(record->window, screen);
     return pixels;
 }
 
@@ -730,9 +729,11 @@ void useDarkScheme(bool dark) {
             before.push_back(GetSysColor(element));
         }
     }
-    const std::vector<COLORREF> darkColours = {RGB(255, 255, 255), RGB(0, 0, 0),
-                                               RGB(0, 0, 0),       RGB(255, 255, 255),
-                                               RGB(128, 128, 128), RGB(0, 120, 215)};
+    // As dark schemes make them: the frames of the controls in greys on the black.
+    const std::vector<COLORREF> darkColours = {
+        RGB(255, 255, 255), RGB(0, 0, 0),      RGB(0, 0, 0),       RGB(255, 255, 255),
+        RGB(128, 128, 128), RGB(0, 120, 215),  RGB(128, 128, 128), RGB(64, 64, 64),
+        RGB(96, 96, 96),    RGB(192, 192, 192)};
     SetSysColors(static_cast<int>(elements.size()), elements.data(),
                  dark ? darkColours.data() : before.data());
 }

@@ -3,6 +3,7 @@
 
 #include "platform/win32/toolkit/win32_dialog_registry.h"
 #include "platform/win32/toolkit/win32_high_contrast.h"
+#include "platform/win32/toolkit/win32_readable_paint.h"
 
 namespace velstrom::win32kit {
 
@@ -120,6 +121,12 @@ INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         dialogBook().forget(toHandle(window));
         // A loop waiting in GetMessage for this dialog's end must wake to see it.
         PostMessageA(nullptr, WM_NULL, 0, 0);
+        return FALSE;
+    case WM_PAINT:
+        if (DialogRecord* record = findLivingDialog(window)) {
+            paintDialog(*record);
+            return TRUE;
+        }
         return FALSE;
     case WM_CTLCOLORDLG:
         if (DialogRecord* record = findLivingDialog(window); record && !highContrastChosen()) {
