@@ -40,8 +40,13 @@ SaveOutcome saveWhileWindowWaits(DialogHandle window, MaterialTable& table, int 
             pumpEventsFor(kProgressStepMilliseconds);
         }
         showProgress(window, progress);
-        announce(window, mainWindowId::counter, kSavedWords);
-        pumpEventsFor(kSavedWordsMilliseconds);
+        const SaveOutcome outcome = saving.get();
+        // A save that failed is told by the message that follows, which says why.
+        if (outcome.written && !outcome.failed) {
+            announce(window, mainWindowId::counter, kSavedWords);
+            pumpEventsFor(kSavedWordsMilliseconds);
+        }
+        return outcome;
     }
     return saving.get();
 }

@@ -15,7 +15,8 @@ namespace velstrom {
 // How long a save runs before the window shows it; what the program uses.
 inline constexpr int kShowExitSaveAfterMilliseconds = 500;
 
-// What a screen reader hears when the window shows the save, and when the save has ended.
+// What a screen reader hears when the window shows the save, and when the save has ended with
+// the records safe in the data file.
 inline constexpr std::string_view kSavingWords = "Saving the records";
 inline constexpr std::string_view kSavedWords = "The records are saved";
 // How long the window stays after saying the save ended: the screen reader reads the words from

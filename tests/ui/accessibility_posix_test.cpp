@@ -4,6 +4,7 @@
 // tests/accessibility.
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,27 @@ TEST_F(AccessibilityTest, AnExitSaveThatShowsIsToldAsItBeginsAndAsItEnds) {
     });
     EXPECT_EQ(notices.words,
               (std::vector<std::string>{std::string(kSavingWords), std::string(kSavedWords)}));
+}
+
+TEST_F(AccessibilityTest, AnExitSaveThatCannotWriteTheDataFileIsNotToldAsSaved) {
+    const SideFilesFolder sideFiles(folder);
+    writeDataFile(folder, dataFileBytes(namedRecords(2)));
+    std::filesystem::permissions(folder / kDataFileReadName,
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+    ShownNotices notices;
+    MessageBoxSeen atEnd;
+    runProgramWith([&](DialogHandle window) {
+        program().showExitSaveAfter = 0;
+        typeText(window, notes, " changed");
+        click(window, update);
+        notices.words.clear();
+        whenMessageBoxAppears(&atEnd);
+        click(window, close);
+    });
+    EXPECT_EQ(notices.words, (std::vector<std::string>{std::string(kSavingWords)}));
+    EXPECT_NE(atEnd.text.find("read-only"), std::string::npos) << "the message tells why";
 }
 
 TEST_F(AccessibilityTest, AQuickExitSaveSaysNothing) {
