@@ -108,6 +108,24 @@ DialogPaint paintInScheme(const DialogRecord& dialog) {
     return dialogPaint({dialog.textColour, dialog.backgroundColour}, controls, paletteScheme());
 }
 
+// A palette chosen while the program runs may make a dialog's own colours unreadable, or
+// readable again. Qt tells the application object; the windows, which have palettes of their
+// own, hear nothing of it.
+class PaletteWatch final : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+            for (DialogHandle handle : dialogBook().allDialogs()) {
+                if (DialogRecord* record = findDialogRecord(handle);
+                    record && !record->destroying) {
+                    applyDialogColours(*record);
+                }
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 QApplication* ensureApplication() {
@@ -124,6 +142,9 @@ QApplication* ensureApplication() {
     // The program ends its dialogs itself; Qt must not end event loops when windows close.
     app->setQuitOnLastWindowClosed(false);
     installKeyFilter(app);
+    auto* paletteWatch = new PaletteWatch;
+    paletteWatch->setParent(app);
+    app->installEventFilter(paletteWatch);
     return app;
 }
 

@@ -19,15 +19,6 @@ void ToolkitWindow::closeEvent(QCloseEvent* event) {
     requestClose(dialog_);
 }
 
-void ToolkitWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange) {
-        if (DialogRecord* record = findDialogRecord(dialog_); record && !record->destroying) {
-            applyDialogColours(*record);
-        }
-    }
-}
-
 void requestClose(DialogHandle dialog) {
     DialogRecord* record = findDialogRecord(dialog);
     if (!record || record->destroying || !record->window || !acceptsInput(record->window)) {

@@ -15,9 +15,6 @@ class ToolkitWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    // A palette chosen while the program runs may make the dialog's own colours unreadable, or
-    // readable again.
-    void changeEvent(QEvent* event) override;
 
   private:
     DialogHandle dialog_;

@@ -181,5 +181,27 @@ TEST(ReadableColours, EveryTextAndTheFocusMarkReadInTheNormalAndInADarkScheme) {
     plainFontEdges(false);
 }
 
+TEST(ReadableColours, ASchemeChosenWhileTheWindowIsOpenAppliesAtOnce) {
+    plainFontEdges(true);
+    TempFolder folder;
+    writeDataFile(folder, dataFileBytes(namedRecords(2)));
+    RegionColours before, dark, after;
+    runProgramWith([&](DialogHandle window) {
+        const Rect label = controlRect(window, 24);
+        before = regionColours(clientPixels(window), label);
+        useDarkScheme(true);
+        processEvents();
+        dark = regionColours(clientPixels(window), label);
+        useDarkScheme(false);
+        processEvents();
+        after = regionColours(clientPixels(window), label);
+    });
+    plainFontEdges(false);
+    EXPECT_EQ(before.background, rgb(216, 216, 255));
+    EXPECT_NE(dark.background, rgb(216, 216, 255));
+    EXPECT_GE(dark.contrast(), kTextContrast);
+    EXPECT_EQ(after.background, rgb(216, 216, 255)) << "the form's colour comes back";
+}
+
 } // namespace
 } // namespace velstrom::testing
