@@ -49,11 +49,20 @@ SaveOutcome saveWhileWindowWaits(DialogHandle window, MaterialTable& table, int 
     if (saving.wait_for(std::chrono::milliseconds(showAfter)) != std::future_status::ready) {
         enableDialog(window, false);
         setText(window, mainWindowId::counterLabel, "Saving");
+        announce(window, mainWindowId::counter, kSavingWords);
         while (!ready(saving)) {
             showProgress(window, progress);
             pumpEventsFor(kProgressStepMilliseconds);
         }
         showProgress(window, progress);
+        runningSave = nullptr;
+        const SaveOutcome outcome = saving.get();
+        // A save that failed is told by the message that follows, which says why.
+        if (outcome.written && !outcome.failed) {
+            announce(window, mainWindowId::counter, kSavedWords);
+            pumpEventsFor(kSavedWordsMilliseconds);
+        }
+        return outcome;
     }
     runningSave = nullptr;
     return saving.get();

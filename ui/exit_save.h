@@ -6,6 +6,7 @@
 // nothing new.
 
 #include <cstdint>
+#include <string_view>
 
 #include "data/material_table.h"
 #include "platform/dialog_toolkit.h"
@@ -14,6 +15,14 @@ namespace velstrom {
 
 // How long a save runs before the window shows it; what the program uses.
 inline constexpr int kShowExitSaveAfterMilliseconds = 500;
+
+// What a screen reader hears when the window shows the save, and when the save has ended with
+// the records safe in the data file.
+inline constexpr std::string_view kSavingWords = "Saving the records";
+inline constexpr std::string_view kSavedWords = "The records are saved";
+// How long the window stays after saying the save ended: the screen reader reads the words from
+// the window, which must still be there to be asked.
+inline constexpr int kSavedWordsMilliseconds = 600;
 
 // The handler of the main window's Close button (also File "&Close" and Esc, which the toolkit
 // hands to it) and of its close box: saves the table if it changed, into the program's exit

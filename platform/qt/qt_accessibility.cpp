@@ -4,11 +4,13 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 
 #include "platform/qt/qt_dialog_registry.h"
+#include "platform/qt/qt_line_edit_accessible.h"
 #include "platform/qt/qt_text_codec.h"
 #include "platform/qt/qt_toolkit_window.h"
 
@@ -89,6 +91,10 @@ class ToolkitWindowAccessible : public QAccessibleWidget {
 };
 
 QAccessibleInterface* toolkitWindowInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String("QLineEdit")) {
+        auto* edit = qobject_cast<QLineEdit*>(object);
+        return edit && dialogOfWidget(edit) != 0 ? lineEditInterface(edit) : nullptr;
+    }
     // ToolkitWindow has no meta-object of its own: Qt asks for it under its base's name.
     if (className != QLatin1String("QWidget")) {
         return nullptr;

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_dialog_registry.h"
 
+#include <array>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFont>
@@ -15,12 +17,31 @@ namespace velstrom::qtkit {
 namespace {
 
 const char* const kDialogFace = "MS Sans Serif";
+// How far a style's gradient over a button's face goes from the palette's colour, in QColor's
+// lighter and darker factors (Fusion's stays well inside them).
+constexpr int kGradientLighter = 140;
+constexpr int kGradientDarker = 115;
 constexpr int kDialogPoints = 8;
 
-QFont dialogFont() {
+// Room for the window manager's frame and title bar, and for a menu bar, in pixels at the
+// screen's scale: more than they usually take, so that what is placed in it fits whole.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameAndMenuHeight = 64;
+// The smallest the font is made to fit a small screen; below it the window goes off the edge.
+constexpr double kSmallestPoints = 4.0;
+
+QFont dialogFont(double points = kDialogPoints) {
     QFont font(QString::fromLatin1(kDialogFace));
-    font.setPointSize(kDialogPoints);
+    font.setPointSizeF(points);
     return font;
+}
+
+// As Windows computes them: the width of A-Z a-z over 52, rounded, and the font's height.
+BaseUnits baseUnitsOf(const QFont& font) {
+    QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return BaseUnits{(width / 26 + 1) / 2, metrics.height()};
 }
 
 // Windows' MulDiv: the product divided, rounded half away from zero.
@@ -60,6 +81,51 @@ QPalette systemPalette(QWidget* widget) {
     return pinned;
 }
 
+Colour fromQColor(const QColor& colour) {
+    return rgb(colour.red(), colour.green(), colour.blue());
+}
+
+// The palette's colours for the contrast rule. Qt tells of no high-contrast setting: a
+// high-contrast palette is judged by its colours like any other.
+SchemeColours paletteScheme() {
+    const QPalette palette = QApplication::palette();
+    SchemeColours scheme;
+    scheme.windowText = fromQColor(palette.color(QPalette::WindowText));
+    scheme.window = fromQColor(palette.color(QPalette::Window));
+    scheme.boxText = fromQColor(palette.color(QPalette::Text));
+    scheme.box = fromQColor(palette.color(QPalette::Base));
+    scheme.buttonText = fromQColor(palette.color(QPalette::ButtonText));
+    scheme.button = fromQColor(palette.color(QPalette::Button));
+    return scheme;
+}
+
+DialogPaint paintInScheme(const DialogRecord& dialog) {
+    std::vector<ControlColours> controls;
+    controls.reserve(dialog.controls.size());
+    for (const ControlRecord& control : dialog.controls) {
+        controls.push_back({control.kind, {control.textColour, control.backgroundColour}});
+    }
+    return dialogPaint({dialog.textColour, dialog.backgroundColour}, controls, paletteScheme());
+}
+
+// A palette chosen while the program runs may make a dialog's own colours unreadable, or
+// readable again. Qt tells the application object; the windows, which have palettes of their
+// own, hear nothing of it.
+class PaletteWatch final : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+            for (DialogHandle handle : dialogBook().allDialogs()) {
+                if (DialogRecord* record = findDialogRecord(handle);
+                    record && !record->destroying) {
+                    applyDialogColours(*record);
+                }
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 QApplication* ensureApplication() {
@@ -76,6 +142,9 @@ QApplication* ensureApplication() {
     // The program ends its dialogs itself; Qt must not end event loops when windows close.
     app->setQuitOnLastWindowClosed(false);
     installKeyFilter(app);
+    auto* paletteWatch = new PaletteWatch;
+    paletteWatch->setParent(app);
+    app->installEventFilter(paletteWatch);
     return app;
 }
 
@@ -163,27 +232,44 @@ void destroyDialog(DialogHandle dialog) {
 BaseUnits dialogBaseUnits() {
     static BaseUnits units = [] {
         ensureApplication();
-        QFontMetrics metrics(dialogFont());
-        // As Windows computes it: the width of A-Z a-z over 52, rounded.
-        int width = metrics.horizontalAdvance(
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        return BaseUnits{(width / 26 + 1) / 2, metrics.height()};
+        return baseUnitsOf(dialogFont());
     }();
     return units;
 }
 
-int horizontalPixels(int dialogUnits) {
-    return mulDiv(dialogUnits, dialogBaseUnits().x, 4);
+int horizontalPixels(const DialogRecord& dialog, int dialogUnits) {
+    return mulDiv(dialogUnits, dialog.units.x, 4);
 }
-int verticalPixels(int dialogUnits) {
-    return mulDiv(dialogUnits, dialogBaseUnits().y, 8);
-}
-
-void applyDialogFont(QWidget* widget) {
-    widget->setFont(dialogFont());
+int verticalPixels(const DialogRecord& dialog, int dialogUnits) {
+    return mulDiv(dialogUnits, dialog.units.y, 8);
 }
 
-void applyControlColours(ControlRecord& control) {
+void chooseDialogFont(DialogRecord& dialog, QSize available, int width, int height) {
+    dialog.fontPoints = kDialogPoints;
+    dialog.units = dialogBaseUnits();
+    const auto fits = [&](BaseUnits units) {
+        return mulDiv(width, units.x, 4) + kFrameWidth <= available.width() &&
+               mulDiv(height, units.y, 8) + kFrameAndMenuHeight <= available.height();
+    };
+    if (available.isEmpty() || fits(dialog.units)) {
+        return;
+    }
+    // At a large scale (a low-vision user's) on a small screen: the largest font that fits.
+    for (double points = kDialogPoints - 0.25; points >= kSmallestPoints; points -= 0.25) {
+        const BaseUnits units = baseUnitsOf(dialogFont(points));
+        dialog.fontPoints = points;
+        dialog.units = units;
+        if (fits(units)) {
+            return;
+        }
+    }
+}
+
+void applyDialogFont(const DialogRecord& dialog, QWidget* widget) {
+    widget->setFont(dialogFont(dialog.fontPoints > 0 ? dialog.fontPoints : kDialogPoints));
+}
+
+void applyControlColours(DialogRecord& dialog, ControlRecord& control) {
     QWidget* widget = control.widget;
     if (!widget) {
         return;
@@ -198,14 +284,27 @@ void applyControlColours(ControlRecord& control) {
         textRole = QPalette::ButtonText;
         backgroundRole = QPalette::Button;
     }
-    if (control.textColour != kSystemColour) {
+    const bool own = dialog.paint.ownColours;
+    if (own && control.textColour != kSystemColour) {
         setRole(palette, textRole, toQColor(control.textColour), false);
     }
     if (control.backgroundColour == kTransparent) {
         setRole(palette, backgroundRole, Qt::transparent, true);
-    } else if (control.backgroundColour != kSystemColour) {
+    } else if (own && control.backgroundColour != kSystemColour) {
         setRole(palette, backgroundRole, toQColor(control.backgroundColour), true);
     }
+    // Disabled text reads on what it stands on: a see-through label on the dialog's colour, a
+    // button's text on every shade of the style's gradient over its face.
+    const QColor standsOn = control.backgroundColour == kTransparent && dialog.window
+                                ? dialog.window->palette().color(QPalette::Window)
+                                : palette.color(QPalette::Disabled, backgroundRole);
+    const std::array<Colour, 3> behind = {fromQColor(standsOn),
+                                          fromQColor(standsOn.lighter(kGradientLighter)),
+                                          fromQColor(standsOn.darker(kGradientDarker))};
+    palette.setColor(QPalette::Disabled, textRole,
+                     toQColor(readableDisabledText(
+                         fromQColor(palette.color(QPalette::Disabled, textRole)),
+                         fromQColor(palette.color(QPalette::Active, textRole)), behind)));
     widget->setPalette(palette);
     if (control.kind == ControlKind::label) {
         // A static control paints its own background, the system's unless told otherwise.
@@ -218,18 +317,31 @@ void applyDialogColours(DialogRecord& dialog) {
     if (!window) {
         return;
     }
+    dialog.paint = paintInScheme(dialog);
     QPalette palette = QApplication::palette(window);
-    if (dialog.textColour != kSystemColour) {
-        setRole(palette, QPalette::WindowText, toQColor(dialog.textColour), false);
-    }
-    if (dialog.backgroundColour >= 0) {
-        setRole(palette, QPalette::Window, toQColor(dialog.backgroundColour), true);
+    if (dialog.paint.ownColours) {
+        if (dialog.textColour != kSystemColour) {
+            setRole(palette, QPalette::WindowText, toQColor(dialog.textColour), false);
+        }
+        if (dialog.paint.background >= 0) {
+            setRole(palette, QPalette::Window, toQColor(dialog.paint.background), true);
+        }
     }
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     // The controls keep their own colours whatever the dialog's are.
     for (ControlRecord& control : dialog.controls) {
-        applyControlColours(control);
+        applyControlColours(dialog, control);
+    }
+}
+
+void refreshControlColours(DialogRecord& dialog, ControlRecord& control) {
+    const DialogPaint paint = paintInScheme(dialog);
+    if (paint.ownColours != dialog.paint.ownColours ||
+        paint.background != dialog.paint.background) {
+        applyDialogColours(dialog);
+    } else {
+        applyControlColours(dialog, control);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/dialog_book.h"
 #include "platform/dialog_toolkit.h"
+#include "platform/readable_colours.h"
 
 class QApplication;
 class QEventLoop;
@@ -23,6 +24,12 @@ namespace velstrom::qtkit {
 
 // The application object, made on first use: the program's main() knows nothing of Qt.
 QApplication* ensureApplication();
+
+// A dialog font's base units in pixels (average character width, height).
+struct BaseUnits {
+    int x = 0;
+    int y = 0;
+};
 
 struct ControlRecord : BookControl {
     QPointer<QWidget> widget;
@@ -42,6 +49,11 @@ struct DialogRecord : BookDialog<ControlRecord> {
     QEventLoop* modalLoop = nullptr;
     QPointer<QWidget> focusBeforeDisable; // given back when the window is enabled again
     std::map<std::string, std::uintptr_t, std::less<>> properties;
+    DialogPaint paint; // how its colours are painted in the scheme now in force
+    // The dialog font's size and base units: the standard ones, or smaller ones where the
+    // standard would not fit on the screen.
+    double fontPoints = 0;
+    BaseUnits units;
 
     bool hasWindow() const { return !window.isNull(); }
     void disableInput();
@@ -90,19 +102,25 @@ DialogHandle nextHandle();
 // Destroys owned dialogs first, then sends the destroy event and drops the record.
 void destroyDialog(DialogHandle dialog);
 
-// The dialog font and its base units in pixels (average character width, height).
-struct BaseUnits {
-    int x = 0;
-    int y = 0;
-};
+// The standard dialog font's base units.
 BaseUnits dialogBaseUnits();
-int horizontalPixels(int dialogUnits);
-int verticalPixels(int dialogUnits);
-void applyDialogFont(QWidget* widget);
+// Dialog units of this dialog in pixels.
+int horizontalPixels(const DialogRecord& dialog, int dialogUnits);
+int verticalPixels(const DialogRecord& dialog, int dialogUnits);
+// Picks the dialog's font: the standard one, or where a dialog of this size (in dialog units,
+// with a frame and a menu bar) would be larger than the screen's free area, a smaller one with
+// which it fits. Sets fontPoints and units.
+void chooseDialogFont(DialogRecord& dialog, QSize available, int width, int height);
+void applyDialogFont(const DialogRecord& dialog, QWidget* widget);
 
-// Paint the colours set with setColors (or the system's where none are set).
-void applyControlColours(ControlRecord& control);
+// Paint the colours set with setColors (or the system's where none are set), as far as every
+// text stays readable in the palette now in force (see readable_colours.h): the dialog's own
+// colours, or the palette's throughout, and disabled text that reads.
+void applyControlColours(DialogRecord& dialog, ControlRecord& control);
 void applyDialogColours(DialogRecord& dialog);
+// After a control's colours were set: the one control, or the whole dialog where its paint
+// changes with them.
+void refreshControlColours(DialogRecord& dialog, ControlRecord& control);
 // The system's colours, pinned so that a coloured dialog does not pass its own on.
 void pinSystemColours(QWidget* widget);
 

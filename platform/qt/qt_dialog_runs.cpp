@@ -1,5 +1,7 @@
 // Showing dialogs, modal and modeless runs, and the end of a dialog.
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QLayout>
@@ -27,8 +29,9 @@ void placeWindow(DialogRecord& record) {
     if (record.style & style::centred) {
         QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
         QSize size = window->frameGeometry().size();
-        position = QPoint(area.x() + (area.width() - size.width()) / 2,
-                          area.y() + (area.height() - size.height()) / 2);
+        // A window larger than the free area keeps its title bar and its left edge on it.
+        position = QPoint(area.x() + std::max(0, (area.width() - size.width()) / 2),
+                          area.y() + std::max(0, (area.height() - size.height()) / 2));
     } else {
         // Without DS_CENTER the position counts from the owner's client area, or the screen.
         QPoint origin;
@@ -37,7 +40,8 @@ void placeWindow(DialogRecord& record) {
         } else if (screen) {
             origin = screen->geometry().topLeft();
         }
-        position = origin + QPoint(horizontalPixels(record.x), verticalPixels(record.y));
+        position =
+            origin + QPoint(horizontalPixels(record, record.x), verticalPixels(record, record.y));
     }
     window->move(position);
     record.positioned = true;

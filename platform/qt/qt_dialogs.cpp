@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "platform/qt/qt_accessibility.h"
 #include "platform/qt/qt_box_text.h"
 #include "platform/qt/qt_dialog_registry.h"
+#include "platform/qt/qt_focus_mark.h"
 #include "platform/qt/qt_text_codec.h"
 #include "platform/qt/qt_toolkit_window.h"
 
@@ -141,6 +143,8 @@ QWidget* makeTextBox(DialogHandle dialog, QWidget* client, ControlRecord& contro
         edit->setEchoMode(QLineEdit::Password);
     }
     edit->setReadOnly(readOnly);
+    // Whatever Qt made for it while it was being constructed gives way to the toolkit's.
+    takeOwnAccessibleInterface(edit);
     QObject::connect(edit, &QLineEdit::textChanged, edit,
                      [dialog, edit] { notifyTextChanged(dialog, edit); });
     return edit;
@@ -234,17 +238,23 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
     if (extendedStyle & style::extendedTopmost) {
         flags |= Qt::WindowStaysOnTopHint;
     }
+    QScreen* screen = owner && owner->window ? owner->window->screen() : nullptr;
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    chooseDialogFont(record, screen ? screen->availableGeometry().size() : QSize(), width, height);
     auto* window = new ToolkitWindow(handle, flags);
     window->setWindowTitle(fromWindows1252(record.caption));
-    applyDialogFont(window);
+    applyDialogFont(record, window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // The window is exactly its client area plus any menu bar, and the user cannot resize it.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* client = new QWidget(window);
-    client->setFixedSize(horizontalPixels(width), verticalPixels(height));
+    client->setFixedSize(horizontalPixels(record, width), verticalPixels(record, height));
     layout->addWidget(client);
+    markFocusOn(client);
     if (owner && owner->window) {
         // An owned window stays above its owner; it is no Qt child, so that disabling the
         // owner leaves it alone.
@@ -288,8 +298,8 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
         // A click focuses any text box or button; Tab reaches only the tab stops.
         widget->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     }
-    widget->setGeometry(horizontalPixels(x), verticalPixels(y), horizontalPixels(width),
-                        verticalPixels(height));
+    widget->setGeometry(horizontalPixels(*record, x), verticalPixels(*record, y),
+                        horizontalPixels(*record, width), verticalPixels(*record, height));
     if (control.style & kDisabledStyle) {
         widget->setEnabled(false);
     }
@@ -307,7 +317,7 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
     record->controls.push_back(std::move(control));
     describeAddedControl(*record);
     ControlRecord& added = record->controls.back();
-    applyControlColours(added);
+    refreshControlColours(*record, added);
     if (kind == ControlKind::textBox) {
         // Creation text is no change the program hears of.
         showBoxText(added, text);
@@ -333,7 +343,7 @@ void setColors(DialogHandle dialog, int id, Colour text, Colour background) {
         if (control.id == id && control.widget) {
             control.textColour = text;
             control.backgroundColour = background;
-            applyControlColours(control);
+            refreshControlColours(*record, control);
         }
     }
 }
@@ -373,14 +383,17 @@ int textWidth(DialogHandle dialog, int id, std::string_view text) {
         return 0;
     }
     const int pixels = control->widget->fontMetrics().horizontalAdvance(fromWindows1252(text));
-    const int base = dialogBaseUnits().x;
+    const DialogRecord* record = findDialogRecord(dialog);
+    const int base = record ? record->units.x : 0;
     return base > 0 ? (pixels * 4 + base - 1) / base : 0;
 }
 
 void moveControl(DialogHandle dialog, int id, int x, int y, int width, int height) {
-    if (ControlRecord* control = findControl(dialog, id)) {
-        control->widget->setGeometry(horizontalPixels(x), verticalPixels(y),
-                                     horizontalPixels(width), verticalPixels(height));
+    DialogRecord* record = findDialogRecord(dialog);
+    if (ControlRecord* control = record ? findControl(*record, id) : nullptr) {
+        control->widget->setGeometry(horizontalPixels(*record, x), verticalPixels(*record, y),
+                                     horizontalPixels(*record, width),
+                                     verticalPixels(*record, height));
     }
 }
 

@@ -3,7 +3,8 @@
 # the AT-SPI bus, the program under its own virtual X server, driven from the keyboard. What
 # Orca says is read back from its debug file ("SPEECH OUTPUT: '...'" lines): the delete
 # question, the Material Name notice, the About text and "not found" are spoken as they open,
-# and after Next, Prior and Find the record on view is told.
+# and after Next, Prior and Find the record on view is told; a focused box's value is read whole;
+# a save at the end that takes a while is told as it begins and as it ends.
 set -euo pipefail
 program=$1
 # x_open_menu; this test starts its X server itself.
@@ -196,6 +197,8 @@ act() {
 }
 
 expect_said 0 "Material Name text"
+# The whole value, its last letter too.
+expect_said 0 "'Aluminium.'"
 
 # Next and Prior tell the record they bring.
 press_until_said shift+Tab "> Next push button"
@@ -242,9 +245,22 @@ press_until_said shift+Tab "Add push button"
 act "You must specify a Material Name!" space
 act "Material Name" Return
 
-# Esc closes the window; nothing was stored, so the file stays as it was.
-xdotool key Escape
+# A new record, and a save at the end that waits while another program holds the data file
+# (as another copy of Velstrom does while it reads it): the window stays and says so.
+type_heard "Zinc"
+press_until_said shift+Tab "Add push button"
+act "Record 4 of 4: Zinc" space
+flock -x "$work/data/VELSTROM.DAT" sleep 120 </dev/null >/dev/null 2>&1 9>&- &
+holder=$!
+job_groups+=($holder)
+file_held() { ! flock -n "$work/data/VELSTROM.DAT" true; }
+wait_for 50 file_held || fail "the data file could not be held"
+act "Saving the records" Escape
+since=$(mark)
+kill -TERM -- "-$holder" 2>/dev/null || true
+expect_said "$since" "The records are saved"
 app_gone() { ! kill -0 "$app_group" 2>/dev/null; }
-wait_for 100 app_gone || fail "the program did not end after Esc"
-cmp -s "$work/before.dat" "$work/data/VELSTROM.DAT" || fail "the data file was rewritten"
-echo "PASS: Orca spoke every question and notice and told each record"
+wait_for 100 app_gone || fail "the program did not end after its save"
+[ "$(stat -c %s "$work/data/VELSTROM.DAT")" -eq $((4 * 1664)) ] ||
+  fail "the four records were not saved"
+echo "PASS: Orca spoke every question and notice, told each record, read values whole and told the save"

@@ -171,14 +171,14 @@ TEST_F(DialogLayout, ColoursAreThoseSetAndTheSystemsElsewhere) {
     addControl(dialog, ControlKind::textBox, 101, "", 0, 30, 50, 12, 0, 0, nullptr);
     addControl(dialog, ControlKind::button, 121, "B", 0, 45, 40, 14, 0, 0, nullptr);
     setColors(dialog, 20, kSystemColour, kTransparent);
-    setColors(dialog, 21, rgb(0, 0, 255), rgb(255, 0, 0));
+    setColors(dialog, 21, rgb(0, 0, 255), rgb(255, 255, 0));
     showModeless(dialog, nullptr);
 
     EXPECT_EQ(backgroundColour(dialog, kTheDialog), paleBlue);
     EXPECT_EQ(backgroundColour(dialog, 20), kTransparent);
     EXPECT_EQ(textColour(dialog, 20), systemLabelText);
     EXPECT_EQ(textColour(dialog, 21), rgb(0, 0, 255));
-    EXPECT_EQ(backgroundColour(dialog, 21), rgb(255, 0, 0));
+    EXPECT_EQ(backgroundColour(dialog, 21), rgb(255, 255, 0));
     // The dialog's colour does not pass on to controls that were given none.
     EXPECT_EQ(backgroundColour(dialog, 100), systemLabelBack);
     EXPECT_EQ(backgroundColour(dialog, 101), systemBoxBack);

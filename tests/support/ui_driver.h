@@ -102,6 +102,24 @@ int widestLineWidth(std::string_view line);
 Colour textColour(DialogHandle dialog, int id);
 Colour backgroundColour(DialogHandle dialog, int id);
 
+// The client area as it is drawn now, pixel by pixel (row after row), in the coordinates of
+// controlRect.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<Colour> colours;
+    Colour at(int x, int y) const { return colours[static_cast<std::size_t>(y * width + x)]; }
+};
+Pixels clientPixels(DialogHandle dialog);
+
+// Puts a white-on-black scheme in force for the program (a palette, the system's colours), or
+// gives back the one in force before. Windows open after it take it; open ones repaint.
+void useDarkScheme(bool dark);
+
+// Text drawn without smoothed edges (every pixel of a letter in the text colour) in windows
+// made from now on, or smoothed again.
+void plainFontEdges(bool plain);
+
 struct WindowTraits {
     bool hasCloseBox = false;
     bool resizable = false;

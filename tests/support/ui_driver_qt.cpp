@@ -13,11 +13,14 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -499,6 +502,64 @@ Colour backgroundColour(DialogHandle dialog, int id) {
         return fromQColor(palette.color(QPalette::Button));
     }
     return kSystemColour;
+}
+
+Pixels clientPixels(DialogHandle dialog) {
+    Pixels pixels;
+    DialogRecord* record = findDialogRecord(dialog);
+    if (!record || !record->window || !record->client) {
+        return pixels;
+    }
+    const QImage image = record->window->grab().toImage();
+    const QPoint origin = record->client->mapTo(record->window, QPoint(0, 0));
+    const qreal ratio = image.devicePixelRatio();
+    pixels.width = record->client->width();
+    pixels.height = record->client->height();
+    pixels.colours.reserve(static_cast<std::size_t>(pixels.width * pixels.height));
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            const QColor colour = image.pixelColor(static_cast<int>((origin.x() + x) * ratio),
+                                                   static_cast<int>((origin.y() + y) * ratio));
+            pixels.colours.push_back(rgb(colour.red(), colour.green(), colour.blue()));
+        }
+    }
+    return pixels;
+}
+
+void useDarkScheme(bool dark) {
+    static const QPalette before = QApplication::palette();
+    if (!dark) {
+        QApplication::setPalette(before);
+        return;
+    }
+    QPalette palette = before;
+    const QColor black(0, 0, 0), white(255, 255, 255), grey(40, 40, 40);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Window, black);
+        palette.setColor(group, QPalette::Base, black);
+        palette.setColor(group, QPalette::Button, grey);
+        palette.setColor(group, QPalette::Highlight, QColor(0, 120, 215));
+        palette.setColor(group, QPalette::Light, QColor(90, 90, 90));
+        palette.setColor(group, QPalette::Mid, QColor(70, 70, 70));
+        palette.setColor(group, QPalette::Dark, QColor(30, 30, 30));
+    }
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, white);
+        palette.setColor(group, QPalette::Text, white);
+        palette.setColor(group, QPalette::ButtonText, white);
+    }
+    // As dim as dark themes make it.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, QColor(80, 80, 80));
+    }
+    QApplication::setPalette(palette);
+}
+
+void plainFontEdges(bool plain) {
+    qtkit::ensureApplication();
+    QFont font = QApplication::font();
+    font.setStyleStrategy(plain ? QFont::NoAntialias : QFont::PreferDefault);
+    QApplication::setFont(font);
 }
 
 WindowTraits windowTraits(DialogHandle dialog) {

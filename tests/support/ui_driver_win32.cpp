@@ -687,6 +687,61 @@ Rect clientRect(DialogHandle dialog) {
     return {origin.x, origin.y, rect.right, rect.bottom};
 }
 
+Pixels clientPixels(DialogHandle dialog) {
+    Pixels pixels;
+    DialogRecord* record = livingDialog(dialog);
+    if (!record) {
+        return pixels;
+    }
+    RedrawWindow(record->window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT rect;
+    GetClientRect(record->window, &rect);
+    pixels.width = rect.right;
+    pixels.height = rect.bottom;
+    // What the window shows of its client area, children included. The screen's own copy can
+    // lag behind: Wine hands what a window painted to the X server a moment later.
+    HDC screen = GetDC(record->window);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, pixels.width, pixels.height);
+    HGDIOBJ before = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, 0, 0, SRCCOPY);
+    pixels.colours.reserve(static_cast<std::size_t>(pixels.width * pixels.height));
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            pixels.colours.push_back(static_cast<Colour>(GetPixel(memory, x, y) & 0xFFFFFF));
+        }
+    }
+    SelectObject(memory, before);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(record->window, screen);
+    return pixels;
+}
+
+void useDarkScheme(bool dark) {
+    // Wine has no high-contrast flag to set: the colours alone make the scheme.
+    static const std::vector<int> elements = {COLOR_WINDOWTEXT, COLOR_WINDOW,   COLOR_3DFACE,
+                                              COLOR_BTNTEXT,    COLOR_GRAYTEXT, COLOR_HIGHLIGHT};
+    static std::vector<COLORREF> before;
+    if (before.empty()) {
+        for (int element : elements) {
+            before.push_back(GetSysColor(element));
+        }
+    }
+    // As dark schemes make them: the frames of the controls in greys on the black.
+    const std::vector<COLORREF> darkColours = {
+        RGB(255, 255, 255), RGB(0, 0, 0),      RGB(0, 0, 0),       RGB(255, 255, 255),
+        RGB(128, 128, 128), RGB(0, 120, 215),  RGB(128, 128, 128), RGB(64, 64, 64),
+        RGB(96, 96, 96),    RGB(192, 192, 192)};
+    SetSysColors(static_cast<int>(elements.size()), elements.data(),
+                 dark ? darkColours.data() : before.data());
+}
+
+void plainFontEdges(bool) {
+    // The dialog face is drawn without smoothing here as it is.
+}
+
 Rect windowRect(DialogHandle dialog) {
     Rect client = clientRect(dialog);
     DialogRecord* record = livingDialog(dialog);

@@ -4,6 +4,7 @@
 // tests/accessibility.
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 #include "platform/qt/qt_dialog_registry.h"
 #include "tests/ui/main_window_session.h"
+#include "ui/exit_save.h"
 #include "ui/find_dialog.h"
 
 namespace velstrom::testing {
@@ -174,6 +176,74 @@ TEST_F(AccessibilityTest, DeletingTheLastRecordTellsThatNoneAreLeft) {
         EXPECT_EQ(counter->text(QAccessible::Name).toStdString(), "No records");
         EXPECT_EQ(controlText(window, mainWindowId::counter), "0 / 0");
     });
+}
+
+// The words of the toolkit's spoken notices each time one is shown: a screen reader hears a
+// notification as it is shown (offscreen, Qt raises no accessibility events to watch instead).
+class ShownNotices : public QObject {
+  public:
+    ShownNotices() { qtkit::ensureApplication()->installEventFilter(this); }
+    ~ShownNotices() override { qApp->removeEventFilter(this); }
+    std::vector<std::string> words;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget &&
+            widget->objectName() == QLatin1String("velstrom-spoken-notice")) {
+            QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(widget);
+            EXPECT_EQ(notice->role(), QAccessible::Notification);
+            words.push_back(notice->text(QAccessible::Name).toStdString());
+        }
+        return false;
+    }
+};
+
+TEST_F(AccessibilityTest, AnExitSaveThatShowsIsToldAsItBeginsAndAsItEnds) {
+    writeDataFile(folder, dataFileBytes(namedRecords(2)));
+    ShownNotices notices;
+    runProgramWith([&](DialogHandle window) {
+        program().showExitSaveAfter = 0;
+        typeText(window, notes, " changed");
+        click(window, update);
+        notices.words.clear();
+        click(window, close);
+    });
+    EXPECT_EQ(notices.words,
+              (std::vector<std::string>{std::string(kSavingWords), std::string(kSavedWords)}));
+}
+
+TEST_F(AccessibilityTest, AnExitSaveThatCannotWriteTheDataFileIsNotToldAsSaved) {
+    const SideFilesFolder sideFiles(folder);
+    writeDataFile(folder, dataFileBytes(namedRecords(2)));
+    std::filesystem::permissions(folder / kDataFileReadName,
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+    ShownNotices notices;
+    MessageBoxSeen atEnd;
+    runProgramWith([&](DialogHandle window) {
+        program().showExitSaveAfter = 0;
+        typeText(window, notes, " changed");
+        click(window, update);
+        notices.words.clear();
+        whenMessageBoxAppears(&atEnd);
+        click(window, close);
+    });
+    EXPECT_EQ(notices.words, (std::vector<std::string>{std::string(kSavingWords)}));
+    EXPECT_NE(atEnd.text.find("read-only"), std::string::npos) << "the message tells why";
+}
+
+TEST_F(AccessibilityTest, AQuickExitSaveSaysNothing) {
+    writeDataFile(folder, dataFileBytes(namedRecords(2)));
+    ShownNotices notices;
+    runProgramWith([&](DialogHandle window) {
+        typeText(window, notes, " changed");
+        click(window, update);
+        notices.words.clear();
+        click(window, close);
+    });
+    EXPECT_TRUE(notices.words.empty());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // the system's colours under a high-contrast scheme. Wine's oleacc proxies only part of what
 // Windows' does (see the README's accessibility section).
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 #include <oleacc.h>
 
+#include "platform/readable_colours.h"
 #include "platform/win32/toolkit/win32_dialog_registry.h"
 #include "platform/win32/toolkit/win32_high_contrast.h"
 #include "tests/ui/main_window_session.h"
@@ -213,8 +216,47 @@ TEST_F(AccessibilityWin32Test, AHighContrastSchemeGivesTheFormAndTheNoticeTheSys
         });
         click(window, add);
     });
-    EXPECT_EQ(notice[0].lbColor, RGB(255, 0, 0));
+    // Red, deepened just enough that its white text reads at 4.5:1.
+    EXPECT_EQ(notice[0].lbColor & 0xFFFF00, 0u);
+    EXPECT_GE(notice[0].lbColor & 0xFF, 230u);
+    EXPECT_GE(contrastRatio(rgb(255, 255, 255), static_cast<Colour>(notice[0].lbColor)),
+              kTextContrast);
     EXPECT_EQ(notice[1].lbColor, CLR_INVALID);
+}
+
+// Wine never says high contrast is on, and a user may choose dark colours without it: the
+// system's colours themselves decide. With white text on black the pale blue would leave the
+// labels at 1.4:1, so the form takes the system's colours; measured from the screen's pixels.
+TEST_F(AccessibilityWin32Test, DarkSystemColoursGiveTheFormTheSystemsColours) {
+    writeDataFile(folder, dataFileBytes(namedRecords(1)));
+    useDarkScheme(true);
+    Colour formBackground = 0;
+    double label = 0;
+    runProgramWith([&](DialogHandle window) {
+        formBackground = backgroundColour(window, kTheDialog);
+        const Pixels pixels = clientPixels(window);
+        const Rect rect = controlRect(window, mainWindowId::firstLabel + 4);
+        std::map<Colour, int> counts;
+        for (int y = rect.y; y < rect.y + rect.height; ++y) {
+            for (int x = rect.x; x < rect.x + rect.width; ++x) {
+                ++counts[pixels.at(x, y)];
+            }
+        }
+        Colour background = 0;
+        int most = 0;
+        for (const auto& [colour, count] : counts) {
+            if (count > most) {
+                most = count;
+                background = colour;
+            }
+        }
+        for (const auto& [colour, count] : counts) {
+            label = std::max(label, contrastRatio(colour, background));
+        }
+    });
+    useDarkScheme(false);
+    EXPECT_EQ(formBackground, rgb(0, 0, 0));
+    EXPECT_GE(label, kTextContrast);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/readable_colours.h"
+
 #include "tests/ui/main_window_session.h"
 
 namespace velstrom::testing {
@@ -143,7 +145,11 @@ TEST_F(EditingTest, AnEmptyNameBringsTheNoticeAndKeepsTheForm) {
                     EXPECT_EQ(windowTraits(notice).owner, window);
                     EXPECT_EQ(controlText(notice, -1), "You must specify a Material Name!");
                     EXPECT_EQ(controlText(notice, 1), "&Ok");
-                    EXPECT_EQ(backgroundColour(notice, kTheDialog), rgb(255, 0, 0));
+                    // Red, deepened just enough that the white text reads at 4.5:1.
+                    const Colour red = backgroundColour(notice, kTheDialog);
+                    EXPECT_EQ(red & 0xFFFF00, 0);
+                    EXPECT_GE(red & 0xFF, 230);
+                    EXPECT_GE(contrastRatio(rgb(255, 255, 255), red), kTextContrast);
                     EXPECT_EQ(textColour(notice, -1), rgb(255, 255, 255));
                     EXPECT_EQ(backgroundColour(notice, -1), kTransparent);
                     // Esc has no cancel command to reach here.

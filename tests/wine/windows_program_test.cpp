@@ -164,6 +164,27 @@ TEST(Manifest, IsReadTheProgramIsDpiAwareAndItsFormGrowsWithTheDpi) {
     });
 }
 
+// At a high DPI on a small screen the form would be larger than the desktop's free area: it is
+// made in a smaller font and fits whole, its counter and Close button on the screen.
+TEST(Manifest, TheFormFitsTheDesktopsFreeAreaAtAnyDpi) {
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
+    runProgramWith([area](DialogHandle window) {
+        RECT frame{};
+        GetWindowRect(reinterpret_cast<HWND>(window), &frame);
+        EXPECT_GE(frame.left, area.left);
+        EXPECT_GE(frame.top, area.top);
+        EXPECT_LE(frame.right, area.right);
+        EXPECT_LE(frame.bottom, area.bottom);
+        for (int id : {mainWindowId::counter, mainWindowId::close, mainWindowId::notes}) {
+            const Rect control = controlRect(window, id);
+            const Rect client = clientRect(window);
+            EXPECT_LE(client.x + control.x + control.width, area.right) << id;
+            EXPECT_LE(client.y + control.y + control.height, area.bottom) << id;
+        }
+    });
+}
+
 // The help viewer's window is 860 x 620 pixels at 96 DPI and grows with the DPI as the form
 // does, rather than being stretched as a bitmap by Windows; never beyond the desktop's free area.
 HWND windowOfProcess(const char* className, DWORD processId) {

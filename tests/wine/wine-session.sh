@@ -19,7 +19,8 @@ velstrom_wine_session_start() {
   # The home comes first: the prefix links Documents to the home it finds when it is made.
   export HOME="$work/home"
   mkdir -p "$HOME"
-  x_server_start || return 1
+  # A screen of the size the test asks for in VELSTROM_WINE_SCREEN (WIDTHxHEIGHTxDEPTH).
+  x_server_start /dev/null "${VELSTROM_WINE_SCREEN:-1280x1024x24}" || return 1
   session_prefix=$(velstrom_wine_make_fresh) || return 1
   velstrom_wine_env "$session_prefix"
 }

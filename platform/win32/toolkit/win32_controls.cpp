@@ -1,6 +1,7 @@
 // The one place where control windows are made, and the one where their text is put.
 
 #include "platform/win32/toolkit/win32_dialog_registry.h"
+#include "platform/win32/toolkit/win32_readable_paint.h"
 
 namespace velstrom::win32kit {
 
@@ -24,7 +25,7 @@ HWND createControlWindow(DialogRecord& dialog, const ControlRecord& control, std
                          int x, int y, int width, int height) {
     // As the dialog manager places a template's controls: position and size each rounded on
     // its own (MapDialogRect would round the corners, and sizes would differ by a pixel).
-    BaseUnits base = dialogBaseUnits();
+    BaseUnits base = dialog.units;
     RECT rect;
     rect.left = MulDiv(x, base.x, 4);
     rect.top = MulDiv(y, base.y, 8);
@@ -49,6 +50,9 @@ HWND createControlWindow(DialogRecord& dialog, const ControlRecord& control, std
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (control.kind == ControlKind::textBox) {
         SendMessageA(window, EM_SETMODIFY, FALSE, 0);
+    }
+    if (control.kind == ControlKind::button) {
+        keepDisabledTextReadable(window);
     }
     return window;
 }

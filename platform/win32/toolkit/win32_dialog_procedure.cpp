@@ -3,6 +3,7 @@
 
 #include "platform/win32/toolkit/win32_dialog_registry.h"
 #include "platform/win32/toolkit/win32_high_contrast.h"
+#include "platform/win32/toolkit/win32_readable_paint.h"
 
 namespace velstrom::win32kit {
 
@@ -79,6 +80,14 @@ INT_PTR onControlColour(DialogRecord& record, HDC dc, HWND controlWindow) {
     return reinterpret_cast<INT_PTR>(brushFor(colours.background));
 }
 
+// The dialog's own background where it keeps its colours, else the system's.
+INT_PTR dialogBrush(const DialogRecord& record) {
+    const Colour background = paintedColours(record, nullptr).background;
+    return record.backgroundColour >= 0 && background >= 0
+               ? reinterpret_cast<INT_PTR>(brushFor(background))
+               : FALSE;
+}
+
 } // namespace
 
 INT_PTR colourReply(DialogRecord& record, UINT message, HDC dc, HWND control, bool highContrast) {
@@ -86,9 +95,7 @@ INT_PTR colourReply(DialogRecord& record, UINT message, HDC dc, HWND control, bo
         return FALSE;
     }
     if (message == WM_CTLCOLORDLG) {
-        return record.backgroundColour >= 0
-                   ? reinterpret_cast<INT_PTR>(brushFor(record.backgroundColour))
-                   : FALSE;
+        return dialogBrush(record);
     }
     return onControlColour(record, dc, control);
 }
@@ -115,10 +122,15 @@ INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         // A loop waiting in GetMessage for this dialog's end must wake to see it.
         PostMessageA(nullptr, WM_NULL, 0, 0);
         return FALSE;
+    case WM_PAINT:
+        if (DialogRecord* record = findLivingDialog(window)) {
+            paintDialog(*record);
+            return TRUE;
+        }
+        return FALSE;
     case WM_CTLCOLORDLG:
-        if (DialogRecord* record = findLivingDialog(window);
-            record && record->backgroundColour >= 0 && !highContrastChosen()) {
-            return reinterpret_cast<INT_PTR>(brushFor(record->backgroundColour));
+        if (DialogRecord* record = findLivingDialog(window); record && !highContrastChosen()) {
+            return dialogBrush(*record);
         }
         return FALSE;
     case WM_CTLCOLORSTATIC:

@@ -1,6 +1,10 @@
 #include "platform/win32/toolkit/win32_dialog_registry.h"
 
 #include <map>
+#include <vector>
+
+#include "platform/readable_colours.h"
+#include "platform/win32/toolkit/win32_high_contrast.h"
 
 namespace velstrom::win32kit {
 
@@ -43,26 +47,50 @@ DialogRecord* dialogOfWindow(HWND window) {
     return findLivingDialog(GetAncestor(window, GA_ROOT));
 }
 
+BaseUnits baseUnitsAt(int points) {
+    HWND probe = createTemplateDialog(nullptr, "", 0, 0, 4, 8, 0, 0, points);
+    RECT rect = {0, 0, 4, 8};
+    if (probe) {
+        MapDialogRect(probe, &rect);
+        DestroyWindow(probe);
+    }
+    return BaseUnits{rect.right, rect.bottom};
+}
+
 BaseUnits dialogBaseUnits() {
-    static BaseUnits units = [] {
-        HWND probe = createTemplateDialog(nullptr, "", 0, 0, 4, 8, 0, 0);
-        RECT rect = {0, 0, 4, 8};
-        if (probe) {
-            MapDialogRect(probe, &rect);
-            DestroyWindow(probe);
-        }
-        return BaseUnits{rect.right, rect.bottom};
-    }();
+    static BaseUnits units = baseUnitsAt(8);
     return units;
+}
+
+SchemeColours systemScheme() {
+    SchemeColours scheme;
+    scheme.windowText = systemColour(COLOR_WINDOWTEXT);
+    scheme.window = systemColour(COLOR_3DFACE);
+    scheme.boxText = systemColour(COLOR_WINDOWTEXT);
+    scheme.box = systemColour(COLOR_WINDOW);
+    scheme.buttonText = systemColour(COLOR_BTNTEXT);
+    scheme.button = systemColour(COLOR_BTNFACE);
+    scheme.highContrast = highContrastChosen();
+    return scheme;
+}
+
+DialogPaint dialogPaintNow(const DialogRecord& dialog) {
+    std::vector<ControlColours> controls;
+    controls.reserve(dialog.controls.size());
+    for (const ControlRecord& control : dialog.controls) {
+        controls.push_back({control.kind, {control.textColour, control.backgroundColour}});
+    }
+    return dialogPaint({dialog.textColour, dialog.backgroundColour}, controls, systemScheme());
 }
 
 PaintedColours paintedColours(const DialogRecord& dialog, const ControlRecord* control) {
     Colour text = kSystemColour;
     Colour background = kSystemColour;
     PaintedColours system;
+    const DialogPaint paint = dialogPaintNow(dialog);
     if (!control) {
         text = dialog.textColour;
-        background = dialog.backgroundColour;
+        background = paint.background;
         system = {systemColour(COLOR_WINDOWTEXT), systemColour(COLOR_3DFACE)};
     } else {
         text = control->textColour;
@@ -80,6 +108,13 @@ PaintedColours paintedColours(const DialogRecord& dialog, const ControlRecord* c
         }
     }
     PaintedColours painted = system;
+    if (!paint.ownColours) {
+        // The system's colours throughout; a see-through label still shows the dialog's.
+        if (control && background == kTransparent) {
+            painted.background = kTransparent;
+        }
+        return painted;
+    }
     if (text >= 0) {
         painted.text = text;
     }

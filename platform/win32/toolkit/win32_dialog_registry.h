@@ -15,6 +15,13 @@
 
 namespace velstrom::win32kit {
 
+// A dialog font's base units in pixels (average character width, height), as MapDialogRect
+// uses them.
+struct BaseUnits {
+    int x = 0;
+    int y = 0;
+};
+
 struct ControlRecord : BookControl {
     HWND window = nullptr;
 
@@ -27,6 +34,9 @@ struct DialogRecord : BookDialog<ControlRecord> {
     int pendingFocusId = 0;
     bool hasPendingFocus = false;
     HMENU menu = nullptr;
+    // Its font's base units: the standard ones, or those of the smaller font it was made in to
+    // fit on the screen.
+    BaseUnits units;
 
     bool hasWindow() const { return window != nullptr; }
     void disableInput() { EnableWindow(window, FALSE); }
@@ -80,16 +90,16 @@ ControlRecord* controlOfWindow(DialogRecord& dialog, HWND window);
 // The toolkit dialog a window (a dialog or one of its controls) belongs to, or nullptr.
 DialogRecord* dialogOfWindow(HWND window);
 
-// The dialog font's base units in pixels (average character width, height), as MapDialogRect
-// uses them.
-struct BaseUnits {
-    int x = 0;
-    int y = 0;
-};
+// The standard dialog font's base units.
 BaseUnits dialogBaseUnits();
+// The base units of a dialog made from a template in the dialog face at this size.
+BaseUnits baseUnitsAt(int points);
 
 // The colours a control or the dialog (control nullptr) is painted in; kTransparent for a
-// see-through background. The window procedure and the test driver both read them here.
+// see-through background. The window procedure and the test driver both read them here. They
+// are the colours set with setColors where every text reads in them with the system's colours
+// now in force (readable_colours.h), else the system's throughout; asked at every paint, so that
+// a scheme chosen while the program runs applies at once.
 struct PaintedColours {
     Colour text = 0;
     Colour background = 0;
@@ -98,9 +108,10 @@ PaintedColours paintedColours(const DialogRecord& dialog, const ControlRecord* c
 // The brush for a background colour, made once and kept for the program's life.
 HBRUSH brushFor(Colour colour);
 
-// A hidden dialog window from an in-memory template in the dialog font, with no controls.
+// A hidden dialog window from an in-memory template in the dialog face, with no controls; at the
+// standard 8 points, or at `points`.
 HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, int width, int height,
-                          std::uint32_t style, std::uint32_t extendedStyle);
+                          std::uint32_t style, std::uint32_t extendedStyle, int points = 8);
 
 // The dialog's window procedure (DLGPROC).
 INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

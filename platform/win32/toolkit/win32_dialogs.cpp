@@ -12,7 +12,37 @@ using namespace win32kit;
 namespace {
 
 constexpr const char* kDialogFace = "MS Sans Serif";
-constexpr WORD kDialogPoints = 8;
+constexpr int kDialogPoints = 8;
+// The smallest the font is made to fit a small screen; below it the window goes off the edge.
+constexpr int kSmallestPoints = 4;
+
+// Whether a dialog of this size in dialog units, with its frame, caption and a menu bar, fits
+// in the desktop's free area (without the taskbar) at these base units.
+bool fitsTheWorkArea(int width, int height, std::uint32_t style, std::uint32_t extendedStyle,
+                     BaseUnits units) {
+    RECT area{};
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) {
+        return true;
+    }
+    RECT frame = {0, 0, MulDiv(width, units.x, 4), MulDiv(height, units.y, 8)};
+    AdjustWindowRectEx(&frame, style, TRUE, extendedStyle);
+    return frame.right - frame.left <= area.right - area.left &&
+           frame.bottom - frame.top <= area.bottom - area.top;
+}
+
+// The dialog face's size for a dialog: 8 points, or at a high DPI on a small screen the largest
+// size at which the whole dialog fits in the free area.
+int fittingPoints(int width, int height, std::uint32_t style, std::uint32_t extendedStyle) {
+    if (fitsTheWorkArea(width, height, style, extendedStyle, dialogBaseUnits())) {
+        return kDialogPoints;
+    }
+    int points = kDialogPoints - 1;
+    while (points > kSmallestPoints &&
+           !fitsTheWorkArea(width, height, style, extendedStyle, baseUnitsAt(points))) {
+        --points;
+    }
+    return points;
+}
 
 void appendWide(std::vector<WORD>& words, std::string_view text) {
     std::string bytes(text);
@@ -45,7 +75,7 @@ HWND controlWindow(DialogHandle dialog, int id) {
 namespace win32kit {
 
 HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, int width, int height,
-                          std::uint32_t windowStyle, std::uint32_t extendedStyle) {
+                          std::uint32_t windowStyle, std::uint32_t extendedStyle, int points) {
     // DLGTEMPLATE, then no menu, the standard dialog class, the caption and the font. The
     // vector's storage is aligned as the template must be (on a DWORD boundary).
     std::vector<WORD> words;
@@ -61,7 +91,7 @@ HWND createTemplateDialog(HWND owner, std::string_view caption, int x, int y, in
     words.push_back(0); // no menu
     words.push_back(0); // the system's dialog class, which screen readers know as a dialog
     appendWide(words, upToNul(caption));
-    words.push_back(kDialogPoints);
+    words.push_back(static_cast<WORD>(points));
     appendWide(words, kDialogFace);
     useCommonControls();
     HWND dialog = CreateDialogIndirectParamA(programInstance(),
@@ -88,13 +118,15 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
     if (width < 0 || height < 0) {
         return 0;
     }
-    HWND window =
-        createTemplateDialog(owner, caption, x, y, width, height, windowStyle, extendedStyle);
+    const int points = fittingPoints(width, height, windowStyle, extendedStyle);
+    HWND window = createTemplateDialog(owner, caption, x, y, width, height, windowStyle,
+                                       extendedStyle, points);
     if (!window) {
         return 0;
     }
     DialogRecord record;
     record.window = window;
+    record.units = points == kDialogPoints ? dialogBaseUnits() : baseUnitsAt(points);
     record.describe(toHandle(window), toHandle(owner), caption, x, y, width, height, windowStyle,
                     extendedStyle);
     dialogBook().add(std::move(record));
@@ -201,7 +233,8 @@ int textWidth(DialogHandle dialog, int id, std::string_view text) {
     GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
     SelectObject(dc, before);
     ReleaseDC(control, dc);
-    int base = dialogBaseUnits().x;
+    DialogRecord* record = findLivingDialog(dialog);
+    int base = record ? record->units.x : 0;
     return base > 0 ? (size.cx * 4 + base - 1) / base : 0;
 }
 
@@ -212,7 +245,7 @@ void moveControl(DialogHandle dialog, int id, int x, int y, int width, int heigh
         return;
     }
     // Rounded as the control was placed when it was made.
-    BaseUnits base = dialogBaseUnits();
+    BaseUnits base = record->units;
     int left = MulDiv(x, base.x, 4);
     int top = MulDiv(y, base.y, 8);
     // Without NOCOPYBITS the system keeps what the control drew at its old size and paints only

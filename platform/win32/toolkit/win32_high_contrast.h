@@ -2,7 +2,9 @@
 // The user's high-contrast scheme. The program's own colours (the pale blue form, the red notice,
 // the blue About box) suit the normal scheme only: white labels on pale blue cannot be read.
 // While a high-contrast scheme is chosen, every dialog and control takes the system's colours,
-// which that scheme sets.
+// which that scheme sets. Wine always answers that none is chosen: the system's colours are
+// judged as well (paintedColours), and a dark scheme set without the high-contrast flag has the
+// same effect wherever the program's colours would not read with it.
 
 #include <windows.h>
 

@@ -2,6 +2,7 @@
 // Enter, Esc and Tab handled as the toolkit's rule says for every kind of control.
 
 #include "platform/win32/toolkit/win32_dialog_registry.h"
+#include "platform/win32/toolkit/win32_readable_paint.h"
 
 namespace velstrom::win32kit {
 
@@ -93,15 +94,18 @@ bool handleOneMessage(bool wait) {
         if (DialogRecord* record = dialogOfWindow(message.hwnd)) {
             HWND dialog = record->window;
             if (onDialogKey(*record, message)) {
+                followFocus();
                 return true;
             }
             if (findLivingDialog(dialog) && IsDialogMessageA(dialog, &message)) {
+                followFocus();
                 return true;
             }
         }
     }
     TranslateMessage(&message);
     DispatchMessageA(&message);
+    followFocus();
     return true;
 }
 
