@@ -154,6 +154,11 @@ void pumpEvent();
 // Handles events as they come for about `milliseconds`, then returns: for a caller that waits
 // for work on another thread and shows how far it is between the events.
 void pumpEventsFor(int milliseconds);
+// Ends the pumpEventsFor that runs (or the next one, at once), from any thread: for work on
+// another thread that has finished and should not wait out the caller's step.
+void wakeEventPump();
+// Whether a screen reader or other assistive technology is listening to the program now.
+bool screenReaderListening();
 // A disabled dialog stays on screen and takes no input, its close box and menu bar included;
 // its controls keep their own enabled state and change their texts as before.
 void enableDialog(DialogHandle dialog, bool enabled);

@@ -42,7 +42,10 @@ SaveOutcome saveWhileWindowWaits(DialogHandle window, MaterialTable& table, int 
     progress.recordsToWrite = table.count > 0 ? table.count : 0;
     const std::shared_future<SaveOutcome> saving =
         std::async(std::launch::async, [&table, &progress] {
-            return saveTableTellingProgress(table, progress);
+            SaveOutcome outcome = saveTableTellingProgress(table, progress);
+            // The window lets go as soon as the file is safe, not at the end of its next step.
+            wakeEventPump();
+            return outcome;
         }).share();
     const RunningSave running{saving, window, &progress};
     runningSave = &running;
@@ -60,7 +63,9 @@ SaveOutcome saveWhileWindowWaits(DialogHandle window, MaterialTable& table, int 
         // A save that failed is told by the message that follows, which says why.
         if (outcome.written && !outcome.failed) {
             announce(window, mainWindowId::counter, kSavedWords);
-            pumpEventsFor(kSavedWordsMilliseconds);
+            if (screenReaderListening()) {
+                pumpEventsFor(kSavedWordsMilliseconds);
+            }
         }
         return outcome;
     }

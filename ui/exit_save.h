@@ -20,8 +20,8 @@ inline constexpr int kShowExitSaveAfterMilliseconds = 500;
 // the records safe in the data file.
 inline constexpr std::string_view kSavingWords = "Saving the records";
 inline constexpr std::string_view kSavedWords = "The records are saved";
-// How long the window stays after saying the save ended: the screen reader reads the words from
-// the window, which must still be there to be asked.
+// How long the window stays after saying the save ended, while a screen reader listens: it
+// reads the words from the window, which must still be there to be asked.
 inline constexpr int kSavedWordsMilliseconds = 600;
 
 // The handler of the main window's Close button (also File "&Close" and Esc, which the toolkit
