@@ -138,7 +138,7 @@ struct CsvRecordReader::Reading {
         if (kept >= mostRecords || !records.resize(kept + 1)) {
             const std::size_t most = std::min(kept, mostRecords);
             addFault(rowStart, "this row would be record " + std::to_string(kept + 1) +
-                                   "; at most " + std::to_string(most) + " records" + whyMost);
+                                   ", but at most " + std::to_string(most) + " records" + whyMost);
             return;
         }
         std::memcpy(static_cast<void*>(records.data() + kept), &row, sizeof row);

@@ -30,8 +30,8 @@ inline constexpr std::size_t kMostFaultsReported = 20;
 // The records of a CSV text that arrives piece by piece. Each row is checked as it is read and
 // only its record is kept, so the memory grows with the records kept and not with the text:
 // a fault anywhere means nothing is imported, so from the first fault on no record is kept at
-// all, and a row beyond `mostRecords` is a fault of its own ("this row would be record N+1;
-// at most N records" + whyMost).
+// all, and a row beyond `mostRecords` is a fault of its own ("this row would be record N+1,
+// but at most N records" + whyMost).
 class CsvRecordReader {
   public:
     CsvRecordReader(TextEncoding encoding, std::size_t mostRecords, std::string whyMost);

@@ -38,9 +38,9 @@ RecordLimit recordLimit() {
     if (memoryMost >= fileMost) {
         return {static_cast<std::size_t>(fileMost), " fit in a data file"};
     }
-    return {static_cast<std::size_t>(memoryMost),
-            " of " + std::to_string(kRecordSize) + " bytes fit in the memory free for them now (" +
-                std::to_string(usable >> 20) + " MB); nothing is kept past them"};
+    return {static_cast<std::size_t>(memoryMost), " of " + std::to_string(kRecordSize) +
+                                                      " bytes fit in the memory free now (" +
+                                                      std::to_string(usable >> 20) + " MB)"};
 }
 
 // Feeds the text to the reader as it arrives. False, with the reason, when it cannot be read.
