@@ -184,13 +184,47 @@ TEST(ImportMemory, RefusesTheRowPastWhatMemoryHoldsWithItsLineAndTheLimit) {
     const long long line = std::atoll(run.err.c_str() + lineStart + 7);
     const long long record = std::atoll(run.err.c_str() + at + 27);
     EXPECT_EQ(line, record + 1) << run.err;
-    EXPECT_NE(run.err.find(", but at most " + std::to_string(record - 1) + " records of 1664 bytes"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find(", but at most " + std::to_string(record - 1) + " records of 1664 bytes"),
+        std::string::npos)
         << run.err;
     EXPECT_GT(record, 1000);
     EXPECT_LT(record * kRecord, addressSpace);
     EXPECT_NE(run.err.find("refused; nothing written"), std::string::npos);
     EXPECT_FALSE(fs::exists("new.dat"));
+}
+
+// A sparse file of 3.6 TB (a damaged disk, a file system that reports a wrong size) has more
+// records than the program can keep. Each verb that reads a data file says so and ends with
+// status 1, as the program refuses it; before, each ended in an uncaught std::bad_alloc.
+TEST(DataFileLimits, AFileOfMoreRecordsThanTheProgramKeepsIsRefusedWithAMessage) {
+    TempFolder folder;
+    { std::ofstream create("HUGE.DAT"); }
+    std::error_code error;
+    fs::resize_file("HUGE.DAT", 3'600'000'000'000ull, error);
+    if (error) {
+        GTEST_SKIP() << "this file system holds no sparse file of 3.6 TB: " << error.message();
+    }
+    const std::vector<std::vector<std::string>> commands{
+        {"check", "HUGE.DAT"},
+        {"export", "HUGE.DAT", "out.csv"},
+        {"export", "HUGE.DAT", "-"},
+        {"report", "HUGE.DAT", "-o", "page.html"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0] + " " + command[2 % command.size()]);
+        const ToolProcess run = runMeasured(command);
+        EXPECT_EQ(run.signal, 0) << run.err;
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("velstrom-data: cannot read HUGE.DAT: it holds more records than "
+                               "the program can keep (2163461538 records of 1664 bytes; at most "
+                               "2147483647)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_LT(run.peakBytes, 64 * kMegabyte);
+    }
+    EXPECT_FALSE(fs::exists("out.csv"));
+    EXPECT_FALSE(fs::exists("page.html"));
 }
 
 } // namespace
