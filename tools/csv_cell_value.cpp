@@ -139,6 +139,26 @@ void CellValueReader::take(char32_t character, TextPosition at) {
     }
 }
 
+void CellValueReader::takeRun(std::string_view ascii, TextPosition at) {
+    // An escape under way takes its characters one by one.
+    while (!ascii.empty() && escape_ != Escape::none && !failed_) {
+        take(static_cast<unsigned char>(ascii.front()), at);
+        ascii.remove_prefix(1);
+        ++at.column;
+    }
+    if (failed_ || ascii.empty()) {
+        return;
+    }
+    if (length_ < width_) {
+        std::memcpy(bytes_ + length_, ascii.data(), std::min(ascii.size(), width_ - length_));
+    }
+    const std::size_t lastNotSpace = ascii.find_last_not_of(' ');
+    if (lastNotSpace != std::string_view::npos) {
+        lastNotSpace_ = length_ + lastNotSpace + 1;
+    }
+    length_ += ascii.size();
+}
+
 bool CellValueReader::end(TextPosition& faultAt, std::string& reason) {
     if (!failed_) {
         if (escape_ == Escape::backslash) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "tools/source_text.h"
 
@@ -15,6 +16,8 @@ class CellValueReader {
     // A new cell for a field of `width` bytes (at most 1024).
     void begin(TextPosition start, std::size_t width);
     void take(char32_t character, TextPosition at);
+    // Characters that are printable ASCII other than a backslash, starting at `at`.
+    void takeRun(std::string_view ascii, TextPosition at);
     // At the cell's end: false with the fault's place and reason (without the field's name).
     bool end(TextPosition& faultAt, std::string& reason);
     // The field's bytes once end() gave true: `width` of them.

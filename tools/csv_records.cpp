@@ -99,6 +99,17 @@ struct CsvRecordReader::Reading {
         }
     }
 
+    void contentRun(std::string_view ascii, TextPosition at) {
+        if (inHeader) {
+            HeaderCell& named = header.back();
+            if (named.shown.size() < kMostHeaderCellKept) {
+                named.shown.append(ascii);
+            }
+        } else if (cellCount <= kFieldLayout.size()) {
+            cell.takeRun(ascii, at);
+        }
+    }
+
     void cellEnds(bool /*quoted*/) {
         if (inHeader || cellCount > kFieldLayout.size()) {
             return;

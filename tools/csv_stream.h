@@ -11,6 +11,8 @@
 //   void cellBegins(TextPosition at);        // at the cell's first character (its quote if any)
 //   void content(char32_t c, TextPosition at); // each character of the cell's value; a quote
 //                                              // written twice comes once
+//   void contentRun(std::string_view ascii, TextPosition at); // several at once: printable
+//                                              // ASCII but for the comma, quote, backslash
 //   void cellEnds(bool quoted);
 //   void rowEnds(TextPosition at);           // at the line break that ends it, or the text's end
 // Text that is no CSV (or no UTF-8) is not the sink's: the stream stops there and says why.
@@ -43,8 +45,11 @@ template <class Sink> class CsvStream {
             return;
         }
         if (encoding_ == TextEncoding::windows1252) {
-            for (const char byte : bytes) {
-                take(windows1252ToUnicode(static_cast<unsigned char>(byte)));
+            for (std::size_t at = 0; at < bytes.size();) {
+                if (takePlainRun(bytes, at)) {
+                    continue;
+                }
+                take(windows1252ToUnicode(static_cast<unsigned char>(bytes[at++])));
             }
             return;
         }
@@ -136,6 +141,9 @@ template <class Sink> class CsvStream {
         }
         const std::size_t size = bytes.size();
         while (at < size) {
+            if (takePlainRun(bytes, at)) {
+                continue;
+            }
             const auto byte = static_cast<unsigned char>(bytes[at]);
             if (byte < 0x80) {
                 take(byte);
@@ -157,6 +165,30 @@ template <class Sink> class CsvStream {
                 return;
             }
         }
+    }
+
+    // Printable ASCII other than a comma, a quote and a backslash means the same in both
+    // encodings, ends no line and no cell: inside a cell a run of it goes to the sink at once.
+    static bool plain(char byte) {
+        return byte >= 0x20 && byte < 0x7F && byte != ',' && byte != '"' && byte != '\\';
+    }
+
+    bool takePlainRun(std::string_view bytes, std::size_t& at) {
+        if ((state_ != State::unquoted && state_ != State::inQuotes) || afterCr_ || syntaxFault_) {
+            return false;
+        }
+        std::size_t end = at;
+        while (end < bytes.size() && plain(bytes[end])) {
+            ++end;
+        }
+        if (end == at) {
+            return false;
+        }
+        sawText_ = true;
+        sink_.contentRun(bytes.substr(at, end - at), TextPosition{line_, column_});
+        column_ += end - at;
+        at = end;
+        return true;
     }
 
     bool takeUtf8(std::string_view bytes, std::size_t& at) {

@@ -110,7 +110,7 @@ void addMaterialsJson(const std::vector<MaterialRecord>& chosen, const ReportHea
         const std::size_t begin = partStart(chosen.size(), parts, part);
         const std::size_t end = partStart(chosen.size(), parts, part + 1);
         std::string& text = json[static_cast<std::size_t>(part)];
-        text.reserve((end - begin) * 1024);
+        text.reserve((end - begin) * 768);
         for (std::size_t m = begin; m < end; ++m) {
             appendMaterialJson(text, chosen[m], heading, !listStarted && m == 0);
         }
@@ -122,7 +122,7 @@ void addMaterialsJson(const std::vector<MaterialRecord>& chosen, const ReportHea
 }
 
 // The records are read in runs; so many chosen materials are made into JSON at once.
-constexpr std::size_t kMaterialsPerBatch = 8192;
+constexpr std::size_t kMaterialsPerBatch = 2048;
 
 } // namespace
 
