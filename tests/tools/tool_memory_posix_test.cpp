@@ -194,6 +194,52 @@ TEST(ImportMemory, RefusesTheRowPastWhatMemoryHoldsWithItsLineAndTheLimit) {
     EXPECT_FALSE(fs::exists("new.dat"));
 }
 
+// check, export and report read the data file a run of records at a time: check holds nothing
+// of it, export the CSV text it will write, report the page it makes. Before, each held the
+// whole file (report twice what it held of it).
+TEST(DataFileMemory, CheckExportAndReportHoldWhatTheyWriteNotTheFile) {
+    TempFolder folder;
+    const long long baseline = baselinePeak();
+    constexpr long long kRecords = 150'000; // 250 MB; the page holds every 2nd material
+    {
+        std::ofstream data("MANY.DAT", std::ios::binary);
+        std::string run;
+        for (long long i = 0; i < kRecords; ++i) {
+            std::string record(kRecord, ' ');
+            const std::string name = "Material " + std::to_string(i);
+            record.replace(0, name.size(), name);
+            record.replace(64, 2, "Fe");
+            record.replace(136, 3, "210");
+            run += record;
+            if (run.size() > (4 << 20)) {
+                data.write(run.data(), static_cast<std::streamsize>(run.size()));
+                run.clear();
+            }
+        }
+        data.write(run.data(), static_cast<std::streamsize>(run.size()));
+        ASSERT_TRUE(data.good());
+    }
+    const long long dataBytes = kRecords * kRecord;
+
+    const ToolProcess check = runMeasured({"check", "MANY.DAT"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_LE(check.peakBytes, baseline + 16 * kMegabyte);
+
+    const ToolProcess exported = runMeasured({"export", "MANY.DAT", "out.csv"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    const auto csvBytes = static_cast<long long>(fs::file_size("out.csv"));
+    EXPECT_LE(exported.peakBytes, baseline + csvBytes + 16 * kMegabyte)
+        << "CSV " << csvBytes / kMegabyte << " MB";
+
+    const ToolProcess report = runMeasured({"report", "MANY.DAT", "-o", "page.html"});
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.err.find("every 2nd"), std::string::npos) << report.err;
+    const auto pageBytes = static_cast<long long>(fs::file_size("page.html"));
+    EXPECT_LE(report.peakBytes, baseline + pageBytes + 32 * kMegabyte)
+        << "page " << pageBytes / kMegabyte << " MB";
+    EXPECT_LT(report.peakBytes, dataBytes / 2);
+}
+
 // A sparse file of 3.6 TB (a damaged disk, a file system that reports a wrong size) has more
 // records than the program can keep. Each verb that reads a data file says so and ends with
 // status 1, as the program refuses it; before, each ended in an uncaught std::bad_alloc.
