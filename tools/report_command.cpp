@@ -121,7 +121,7 @@ void addMaterialsJson(const std::vector<MaterialRecord>& chosen, const ReportHea
     }
 }
 
-// The records are read in runs; so many chosen materials are made into JSON at once.
+// So many chosen materials are made into JSON at once, as the records are read.
 constexpr std::size_t kMaterialsPerBatch = 2048;
 
 } // namespace
@@ -205,28 +205,32 @@ int runReport(const Invocation& invocation, ToolStreams streams) {
     ReportPagePieces page(heading);
     reader.rewind();
     std::vector<MaterialRecord> chosen;
+    chosen.reserve(kMaterialsPerBatch);
     std::size_t matchNumber = 0;
     bool listStarted = false;
+    const auto addChosen = [&] {
+        addMaterialsJson(chosen, heading, listStarted, page);
+        listStarted = listStarted || !chosen.empty();
+        chosen.clear();
+    };
     for (std::span<const MaterialRecord> run;;) {
         if (!reader.next(run, reason)) {
             return cannotRead();
         }
-        for (const MaterialRecord& record : run) {
-            if (!isBlankRecord(record) && filter.matches(record)) {
-                if (matchNumber++ % selection.step == 0) {
-                    chosen.push_back(record);
-                }
-            }
-        }
-        if (chosen.size() >= kMaterialsPerBatch || (run.empty() && !chosen.empty())) {
-            addMaterialsJson(chosen, heading, listStarted, page);
-            listStarted = true;
-            chosen.clear();
-        }
         if (run.empty()) {
             break;
         }
+        for (const MaterialRecord& record : run) {
+            if (!isBlankRecord(record) && filter.matches(record) &&
+                matchNumber++ % selection.step == 0) {
+                chosen.push_back(record);
+                if (chosen.size() == kMaterialsPerBatch) {
+                    addChosen();
+                }
+            }
+        }
     }
+    addChosen();
     page.finish();
     const std::vector<ByteRange> pieces = page.ranges();
 
