@@ -76,6 +76,21 @@ std::string_view endBytes(End end) {
     return end == End::longEnd ? std::string_view(kLongLineEnd) : std::string_view(kShortLineEnd);
 }
 
+// A class file is written by many hands and its pages opened by many: a field must never
+// become markup that the browser runs or loads. Every other byte is copied as it stands.
+void appendAsText(std::string& page, std::string_view field) {
+    std::size_t from = 0;
+    while (from < field.size()) {
+        const std::size_t markup = field.find_first_of("&<>", from);
+        page.append(field.substr(from, markup - from));
+        if (markup == std::string_view::npos) {
+            break;
+        }
+        page += field[markup] == '&' ? "&amp;" : field[markup] == '<' ? "&lt;" : "&gt;";
+        from = markup + 1;
+    }
+}
+
 } // namespace
 
 std::string htmlDatasheetPage(const MaterialRecord& record, const ClockTexts& clock) {
@@ -88,7 +103,7 @@ std::string htmlDatasheetPage(const MaterialRecord& record, const ClockTexts& cl
             page += kClockJoint;
             page += clock.date;
         } else if (line.field != kNoField) {
-            page += fieldBytes(record, line.field);
+            appendAsText(page, fieldBytes(record, line.field));
         }
         page += line.closing;
         page += endBytes(line.end);

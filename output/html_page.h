@@ -1,7 +1,8 @@
 #pragma once
-// The bytes of the HTML datasheet page of one record: 47 lines, every field at its full width and
-// copied byte for byte (users put their own markup in fields), Windows-1252 as the record holds
-// it, and the same length for every record.
+// The bytes of the HTML datasheet page of one record: 47 lines, every field at its full width,
+// Windows-1252 as the record holds it. A field's &, < and > are written as &amp;, &lt; and &gt;,
+// so that no record's text becomes markup; every other byte is copied as it stands, and a record
+// without those three gives a page of the same length as every other.
 
 #include <cstddef>
 #include <string>
@@ -19,7 +20,8 @@ inline constexpr char kShortLineEnd[] = "\r\n";
 // The whole page for the record, with the clock texts in its footer line.
 std::string htmlDatasheetPage(const MaterialRecord& record, const ClockTexts& clock);
 
-// The length of every page whose clock texts have their fixed widths (8 and 10).
+// The length of a page whose record holds no &, < or > and whose clock texts have their fixed
+// widths (8 and 10); each of those characters adds the length of its reference less one.
 std::size_t htmlDatasheetLength();
 
 } // namespace velstrom

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <span>
 
 #include "tools/commands.h"
 #include "tools/data_file_io.h"
@@ -12,7 +13,7 @@ inline constexpr std::size_t kMostBlankNumbersListed = 50;
 
 bool isBlank(const MaterialRecord& record) {
     const auto* bytes = reinterpret_cast<const char*>(&record);
-    return std::all_of(bytes, bytes + kRecordSize, [](char byte) { return byte == '\0'; });
+    return bytes[0] == '\0' && std::memcmp(bytes, bytes + 1, kRecordSize - 1) == 0;
 }
 
 // The table's order: the 128-byte key compared as unsigned bytes.
@@ -24,54 +25,75 @@ bool keyBefore(const MaterialRecord& a, const MaterialRecord& b) {
 
 int runCheck(const Invocation& invocation, ToolStreams streams) {
     const std::string& dataPath = invocation.operands[0];
-    DataFileContents contents;
+    DataFileReader reader;
     std::string reason;
-    if (!readDataFile(dataPath, contents, reason)) {
+    if (!reader.open(dataPath, reason)) {
         streams.err << "velstrom-data: cannot read " << dataPath << ": " << reason << "\n";
         return kExitRefused;
     }
-    const std::vector<MaterialRecord>& records = contents.records;
-    std::ostream& out = streams.out;
 
-    out << dataPath << ": " << records.size() << (records.size() == 1 ? " record" : " records")
-        << " of " << kRecordSize << " bytes\n";
+    // One pass over the records, keeping only the previous key and the first blank numbers.
+    std::vector<std::size_t> blanks;
+    std::size_t blankCount = 0;
+    std::size_t firstOutOfOrder = 0; // the record that sorts before the one ahead of it; 0: none
+    MaterialRecord previous{};
+    std::size_t number = 0;
+    for (std::span<const MaterialRecord> run;;) {
+        if (!reader.next(run, reason)) {
+            streams.err << "velstrom-data: cannot read " << dataPath << ": " << reason << "\n";
+            return kExitRefused;
+        }
+        if (run.empty()) {
+            break;
+        }
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            const MaterialRecord& record = run[i];
+            ++number;
+            if (isBlank(record)) {
+                ++blankCount;
+                if (blanks.size() < kMostBlankNumbersListed) {
+                    blanks.push_back(number);
+                }
+            }
+            if (firstOutOfOrder == 0 && number > 1 &&
+                keyBefore(record, i > 0 ? run[i - 1] : previous)) {
+                firstOutOfOrder = number;
+            }
+        }
+        std::memcpy(static_cast<void*>(&previous), &run.back(), kKeySize);
+    }
+
+    std::ostream& out = streams.out;
+    const std::size_t count = reader.recordCount();
+    out << dataPath << ": " << count << (count == 1 ? " record" : " records") << " of "
+        << kRecordSize << " bytes\n";
 
     out << "Trailing partial record: ";
-    if (contents.trailingBytes > 0) {
-        out << contents.trailingBytes
+    if (reader.trailingBytes() > 0) {
+        out << reader.trailingBytes()
             << " bytes (the program ignores them and drops them at its next save)\n";
     } else {
         out << "none\n";
     }
 
-    std::vector<std::size_t> blanks;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (isBlank(records[i])) {
-            blanks.push_back(i + 1);
-        }
-    }
     out << "Blank records (all NUL bytes): ";
     if (blanks.empty()) {
         out << "none";
     }
-    for (std::size_t i = 0; i < blanks.size() && i < kMostBlankNumbersListed; ++i) {
+    for (std::size_t i = 0; i < blanks.size(); ++i) {
         out << (i > 0 ? ", " : "") << blanks[i];
     }
-    if (blanks.size() > kMostBlankNumbersListed) {
-        out << ", ... (" << blanks.size() << " in all)";
+    if (blankCount > kMostBlankNumbersListed) {
+        out << ", ... (" << blankCount << " in all)";
     }
     out << "\n";
 
     out << "Order: ";
-    const auto firstOutOfOrder = std::adjacent_find(
-        records.begin(), records.end(),
-        [](const MaterialRecord& a, const MaterialRecord& b) { return keyBefore(b, a); });
-    if (firstOutOfOrder == records.end()) {
+    if (firstOutOfOrder == 0) {
         out << "sorted by name and composition\n";
     } else {
-        const auto number = static_cast<std::size_t>(firstOutOfOrder - records.begin()) + 2;
-        out << "not sorted: record " << number << " sorts before record " << number - 1
-            << " (the program sorts the table when it saves a change)\n";
+        out << "not sorted: record " << firstOutOfOrder << " sorts before record "
+            << firstOutOfOrder - 1 << " (the program sorts the table when it saves a change)\n";
     }
     return kExitSuccess;
 }

@@ -1,5 +1,6 @@
 #include "tools/data_tool.h"
 
+#include <new>
 #include <ostream>
 
 #include "tools/commands.h"
@@ -17,10 +18,10 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"export", {true, true, false, false}, 2, "DATAFILE CSVFILE", runExport},
-    {"import", {true, true, false, false}, 2, "CSVFILE DATAFILE", runImport},
-    {"check", {false, false, false, false}, 1, "DATAFILE", runCheck},
-    {"report", {false, false, true, true}, 1, "DATAFILE -o PAGE", runReport},
+    {"export", {true, true, false, false, false}, 2, "DATAFILE CSVFILE", runExport},
+    {"import", {true, true, false, false, false}, 2, "CSVFILE DATAFILE", runImport},
+    {"check", {false, false, false, false, false}, 1, "DATAFILE", runCheck},
+    {"report", {false, false, true, true, true}, 1, "DATAFILE -o PAGE", runReport},
 };
 
 int usageError(std::ostream& err, const std::string& problem, std::string_view verb) {
@@ -69,7 +70,15 @@ int runDataTool(const std::vector<std::string>& arguments, ToolStreams streams) 
                               std::string(verb.name) + " takes " + std::string(verb.operandNames),
                               verb.name);
         }
-        return verb.run(invocation, streams);
+        try {
+            return verb.run(invocation, streams);
+        } catch (const std::bad_alloc&) {
+            // Every verb checks what it holds against the memory there is; this is the last
+            // word where the system refused less than that.
+            streams.err << "velstrom-data: there is not enough memory for " << verb.name << " of "
+                        << invocation.operands[0] << ". Nothing written.\n";
+            return kExitRefused;
+        }
     }
     return usageError(streams.err, "unknown command '" + first + "'", "");
 }

@@ -64,7 +64,10 @@ after a header row of the field names. Rows end in CR LF.
                    failed export leaves it as it was
 
 A trailing partial record of DATAFILE (fewer than 1664 bytes), which the
-program ignores, is left out, with a warning.
+program ignores, is left out, with a warning. The records are read a few
+megabytes at a time; a CSVFILE is written only once it is whole, so its text is
+held in memory until then (about a third of DATAFILE's size), and where it
+would not fit the export is refused: export to standard output instead.
 )";
 
 const std::string_view kImportHelp =
@@ -86,8 +89,13 @@ Import refuses the whole file, writes nothing and exits with status 1 when:
   - a row has another number of cells than eighteen;
   - the CSV is malformed: a quoted cell never closed, a quote out of place,
     an unknown escape, or (in UTF-8) bytes that are not UTF-8.
+  - there are more rows than records fit in the memory free now (or in a
+    data file, at most 2147483647): the first row past them is named, with
+    the limit.
 Each refusal is reported as FILE:LINE:COLUMN: why, where LINE and COLUMN
-(counted in characters) point at the fault.
+(counted in characters) point at the fault. CSVFILE is read as it goes: the
+tool keeps the records (1664 bytes each) and none of the text, so a faulty
+file of any size is refused in the same small memory.
 )";
 
 const std::string_view kCheckHelp =
@@ -103,11 +111,12 @@ Reads DATAFILE, changing nothing, and reports:
     if not, the first record that is out of order.
 
 Exit status 0 once the file was read, whatever it holds; 1 when it cannot be
-read.
+read, or holds more records than the program can keep (2147483647). The file
+is read a few megabytes at a time.
 )";
 
 const std::string_view kReportHelp =
-    R"(Usage: velstrom-data report DATAFILE -o PAGE [--families FILE]
+    R"(Usage: velstrom-data report DATAFILE -o PAGE [--families FILE] [--filter TEXT]
 
 Writes one HTML page that compares all materials of DATAFILE, to open in a web
 browser. The page needs no other file and no network: the data, the page's
@@ -120,6 +129,9 @@ and it forbids itself any network access.
                            writes to standard output)
   --families FILE          the families of the materials, instead of
                            VELSTROM-families.csv beside DATAFILE
+  --filter TEXT            only the materials whose name or composition holds
+                           TEXT (the letters a to z in either case, spaces
+                           around TEXT ignored), e.g. --filter steel
 
 Families: a CSV of two columns, materialName,family (a header row of these
 names is optional; UTF-8, or Windows-1252 where it is no UTF-8), family one of
@@ -160,10 +172,14 @@ name, composition, family or a property), family= and pin= (a material's
 name), each of the last two repeatable. What the page cannot use is told on
 the page.
 
-A page holds at most 100,000 materials, which open and draw in a few seconds;
-of a larger data file the report holds the first 100,000 and says so, on
-standard error and on the page. Texts are converted from Windows-1252. Blank
-records are left out.
+A page holds at most 100,000 materials, which open and draw in a few seconds.
+Of a larger data file (or where more materials match --filter) the page holds
+every n-th of them in the file's order, n the least that fits, so that it
+spans the whole file: every 10th of 1,000,000 materials. It says so, on
+standard error and on the page; --filter chooses the materials instead. Texts
+are converted from Windows-1252. Blank records are left out. The data file is
+read as the page is made, a few megabytes at a time: the tool needs about the
+page's own size in memory, whatever the size of the data file.
 )";
 
 } // namespace

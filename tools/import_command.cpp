@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <limits>
+#include <memory>
 #include <ostream>
 
+#include "platform/available_memory.h"
 #include "tools/commands.h"
 #include "tools/csv_records.h"
 #include "tools/data_file_io.h"
@@ -13,15 +17,54 @@
 namespace velstrom::datatool {
 namespace {
 
-bool readText(const std::string& path, std::istream& standardInput, std::string& bytes,
-              std::string& reason) {
-    if (path == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(standardInput), {});
-        if (standardInput.bad()) {
-            reason = "reading failed";
-            return false;
+// Pieces of this size keep the reading quick and its buffer small.
+constexpr std::size_t kReadPiece = 1 << 20;
+
+// What the tool itself needs beside the records: its code, buffers and the write.
+constexpr std::uint64_t kOwnMemory = 64u << 20;
+
+struct RecordLimit {
+    std::size_t most;
+    std::string why;
+};
+
+// The records the program can keep: a data file holds at most the largest 32-bit count, and
+// they must fit in the memory free now, with room left for the rest of the tool and the system.
+RecordLimit recordLimit() {
+    const std::uint64_t fileMost =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    const std::uint64_t available = availableMemory();
+    const std::uint64_t usable = available > kOwnMemory ? (available - kOwnMemory) / 8 * 7 : 0;
+    const std::uint64_t memoryMost = usable / kRecordSize;
+    if (memoryMost >= fileMost) {
+        return {static_cast<std::size_t>(fileMost), " fit in a data file"};
+    }
+    return {static_cast<std::size_t>(memoryMost), " of " + std::to_string(kRecordSize) +
+                                                      " bytes fit in the memory free now (" +
+                                                      std::to_string(usable >> 20) + " MB)"};
+}
+
+// Feeds the text to the reader as it arrives. False, with the reason, when it cannot be read.
+bool readInto(std::istream& stream, CsvRecordReader& reader, std::string& reason) {
+    const std::unique_ptr<char[]> piece(new char[kReadPiece]);
+    while (stream) {
+        stream.read(piece.get(), static_cast<std::streamsize>(kReadPiece));
+        const std::streamsize got = stream.gcount();
+        if (got > 0) {
+            reader.read({piece.get(), static_cast<std::size_t>(got)});
         }
-        return true;
+    }
+    if (stream.bad()) {
+        reason = "reading failed";
+        return false;
+    }
+    return true;
+}
+
+bool readCsv(const std::string& path, std::istream& standardInput, CsvRecordReader& reader,
+             std::string& reason) {
+    if (path == "-") {
+        return readInto(standardInput, reader, reason);
     }
     std::error_code ignored;
     if (std::filesystem::is_directory(toolPath(path), ignored)) {
@@ -33,12 +76,7 @@ bool readText(const std::string& path, std::istream& standardInput, std::string&
         reason = std::strerror(errno);
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(file), {});
-    if (file.bad()) {
-        reason = "reading failed";
-        return false;
-    }
-    return true;
+    return readInto(file, reader, reason);
 }
 
 } // namespace
@@ -53,17 +91,17 @@ int runImport(const Invocation& invocation, ToolStreams streams) {
                     << " exists; give --force to replace it. Nothing written.\n";
         return kExitRefused;
     }
-    std::string bytes;
+    RecordLimit limit = recordLimit();
+    CsvRecordReader reader(invocation.encoding, limit.most, std::move(limit.why));
     std::string reason;
-    if (!readText(csvPath, streams.in, bytes, reason)) {
+    if (!readCsv(csvPath, streams.in, reader, reason)) {
         streams.err << "velstrom-data: cannot read " << csvName << ": " << reason << "\n";
         return kExitRefused;
     }
 
-    std::vector<MaterialRecord> records;
     std::vector<CsvFault> faults;
     std::size_t faultCount = 0;
-    if (!recordsFromCsv(bytes, invocation.encoding, records, faults, faultCount)) {
+    if (!reader.finish(faults, faultCount)) {
         for (const CsvFault& fault : faults) {
             streams.err << csvName << ":" << fault.position.line << ":" << fault.position.column
                         << ": " << fault.reason << "\n";
@@ -76,6 +114,7 @@ int runImport(const Invocation& invocation, ToolStreams streams) {
         return kExitRefused;
     }
 
+    const RecordBlock& records = reader.records();
     const std::string_view image(reinterpret_cast<const char*>(records.data()),
                                  records.size() * kRecordSize);
     if (!writeWholeFile(dataPath, image, reason)) {

@@ -56,6 +56,18 @@ bool parseInvocation(const std::vector<std::string>& arguments, AllowedOptions a
                 problem = argument + " needs the name of the families file";
                 return false;
             }
+        } else if (allowed.filter &&
+                   (argument == "--filter" || argument.starts_with("--filter="))) {
+            if (argument.starts_with("--filter=")) {
+                invocation.filter = argument.substr(std::string("--filter=").size());
+            } else if (i + 1 < arguments.size()) {
+                invocation.filter = arguments[++i];
+            }
+            if (invocation.filter.find_first_not_of(" \t") == std::string::npos) {
+                problem = argument + " needs the text to look for in the materials' names and "
+                                     "compositions";
+                return false;
+            }
         } else if (allowed.encoding &&
                    (argument == "--encoding" || argument.starts_with("--encoding="))) {
             std::string name;

@@ -15,6 +15,7 @@ struct Invocation {
     bool help = false;
     std::string output;   // -o FILE; empty when not given
     std::string families; // --families FILE; empty when not given
+    std::string filter;   // --filter TEXT, as given; empty when not given
 };
 
 struct AllowedOptions {
@@ -22,6 +23,7 @@ struct AllowedOptions {
     bool force = false;
     bool output = false;
     bool families = false;
+    bool filter = false;
 };
 
 // The arguments after the verb. False, with the problem for the user, on an unknown option,

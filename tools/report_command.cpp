@@ -4,22 +4,23 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <span>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "data/worker_threads.h"
 #include "platform/local_clock.h"
+#include "platform/windows1252.h"
 #include "tools/commands.h"
 #include "tools/data_file_io.h"
 #include "tools/report_families.h"
 #include "tools/report_page.h"
+#include "tools/report_selection.h"
 #include "tools/tool_paths.h"
 
 namespace velstrom::datatool {
 namespace {
-
-bool isBlank(const MaterialRecord& record) {
-    const auto* bytes = reinterpret_cast<const char*>(&record);
-    return std::all_of(bytes, bytes + kRecordSize, [](char byte) { return byte == '\0'; });
-}
 
 // The page is ours, not a datasheet: its date is ISO 8601, which no reader takes month-first.
 std::string writtenNow() {
@@ -73,6 +74,57 @@ bool readFamilies(const Invocation& invocation, const std::string& dataPath, Rep
     return true;
 }
 
+// The filter as the records hold text: Windows-1252. A command line speaks UTF-8 on Linux and
+// the ANSI code page on Windows; text that is no UTF-8 is taken as Windows-1252 already.
+bool filterText(const std::string& given, std::string& text, std::string& problem) {
+    const std::size_t first = given.find_first_not_of(" \t");
+    const std::string trimmed = given.substr(first, given.find_last_not_of(" \t") - first + 1);
+    text.clear();
+    for (std::size_t at = 0; at < trimmed.size();) {
+        const std::optional<char32_t> character = nextUtf8(trimmed, at);
+        if (!character) {
+            text = trimmed;
+            return true;
+        }
+        const std::optional<unsigned char> byte = unicodeToWindows1252(*character);
+        if (!byte) {
+            problem = "the filter holds a character that no record can hold (records are "
+                      "Windows-1252)";
+            return false;
+        }
+        text.push_back(static_cast<char>(*byte));
+    }
+    return true;
+}
+
+// The JSON of the chosen materials of one run of the file, made on the worker threads in parts
+// of neighbouring materials, each part one piece of the page in the file's order.
+void addMaterialsJson(const std::vector<MaterialRecord>& chosen, const ReportHeading& heading,
+                      bool listStarted, ReportPagePieces& page) {
+    if (chosen.empty()) {
+        return;
+    }
+    // About 700 bytes of JSON a material: parts of a few hundred are worth a thread.
+    const int parts = partsFor(chosen.size(), SplitRule{512, 256});
+    std::vector<std::string> json(static_cast<std::size_t>(parts));
+    runParts(parts, [&](int part) {
+        const std::size_t begin = partStart(chosen.size(), parts, part);
+        const std::size_t end = partStart(chosen.size(), parts, part + 1);
+        std::string& text = json[static_cast<std::size_t>(part)];
+        text.reserve((end - begin) * 768);
+        for (std::size_t m = begin; m < end; ++m) {
+            appendMaterialJson(text, chosen[m], heading, !listStarted && m == 0);
+        }
+        text.shrink_to_fit();
+    });
+    for (std::string& text : json) {
+        page.addMaterials(std::move(text));
+    }
+}
+
+// So many chosen materials are made into JSON at once, as the records are read.
+constexpr std::size_t kMaterialsPerBatch = 2048;
+
 } // namespace
 
 int runReport(const Invocation& invocation, ToolStreams streams) {
@@ -80,28 +132,54 @@ int runReport(const Invocation& invocation, ToolStreams streams) {
     const std::string& pagePath = invocation.output;
     const bool toStandardOutput = pagePath == "-";
 
+    std::string filterBytes;
+    std::string problem;
+    if (!invocation.filter.empty() && !filterText(invocation.filter, filterBytes, problem)) {
+        streams.err << "velstrom-data: " << problem << ". Nothing written.\n";
+        return kExitRefused;
+    }
+    const MaterialFilter filter(filterBytes);
     if (!toStandardOutput && sameFile(dataPath, pagePath)) {
         streams.err << "velstrom-data: " << pagePath
                     << " is the data file itself; name another file for the page. Nothing "
                        "written.\n";
         return kExitRefused;
     }
-    DataFileContents contents;
+    DataFileReader reader;
     std::string reason;
-    if (!readDataFile(dataPath, contents, reason)) {
+    if (!reader.open(dataPath, reason)) {
         streams.err << "velstrom-data: cannot read " << dataPath << ": " << reason << "\n";
         return kExitRefused;
     }
-    if (contents.trailingBytes > 0) {
+    if (reader.trailingBytes() > 0) {
         streams.err << "velstrom-data: warning: " << dataPath << " ends in a partial record of "
-                    << contents.trailingBytes << " bytes, which is left out\n";
+                    << reader.trailingBytes() << " bytes, which is left out\n";
     }
+    const auto cannotRead = [&] {
+        streams.err << "velstrom-data: cannot read " << dataPath << ": " << reason << "\n";
+        return kExitRefused;
+    };
 
-    // A blank slot is no material; the program shows it as an empty form.
-    std::vector<MaterialRecord> materials;
-    std::copy_if(contents.records.begin(), contents.records.end(), std::back_inserter(materials),
-                 [](const MaterialRecord& record) { return !isBlank(record); });
-    const std::size_t blanks = contents.records.size() - materials.size();
+    // First the materials are counted, so that a large file's selection can spread over all of
+    // it; then they are read again and the chosen ones made into the page.
+    std::size_t materials = 0;
+    std::size_t matching = 0;
+    for (std::span<const MaterialRecord> run;;) {
+        if (!reader.next(run, reason)) {
+            return cannotRead();
+        }
+        if (run.empty()) {
+            break;
+        }
+        for (const MaterialRecord& record : run) {
+            if (!isBlankRecord(record)) {
+                ++materials;
+                matching += filter.matches(record) ? 1 : 0;
+            }
+        }
+    }
+    const std::size_t blanks = reader.recordCount() - materials;
+    const MaterialSelection selection = selectionFor(materials, matching, kReportMaterialLimit);
 
     ReportHeading heading;
     heading.source = utf8Of(toolPath(dataPath).filename());
@@ -109,18 +187,59 @@ int runReport(const Invocation& invocation, ToolStreams streams) {
     if (!readFamilies(invocation, dataPath, heading, streams.err)) {
         return kExitRefused;
     }
-    if (materials.size() > kReportMaterialLimit) {
-        heading.leftOut = materials.size() - kReportMaterialLimit;
-        materials.resize(kReportMaterialLimit);
-        streams.err << "velstrom-data: warning: " << dataPath << " holds "
-                    << materials.size() + heading.leftOut << " materials; the page holds the "
-                    << "first " << kReportMaterialLimit << " of them and says so, "
-                    << heading.leftOut << " are left out\n";
+    heading.leftOut = materials - selection.held();
+    heading.selection =
+        selectionSentence(selection, windows1252ToUtf8(filterBytes), kReportMaterialLimit);
+    if (selection.step > 1) {
+        streams.err << "velstrom-data: warning: " << dataPath << " holds " << materials
+                    << " materials";
+        if (filter.given()) {
+            streams.err << ", " << matching << " of them match the filter";
+        }
+        streams.err << ", more than a page holds (" << kReportMaterialLimit
+                    << "); the page holds every " << ordinal(selection.step)
+                    << (filter.given() ? " that matches" : "") << " (" << selection.held()
+                    << " in all) and says so"
+                    << (filter.given() ? "\n" : "; give --filter TEXT to choose them instead\n");
     }
-    const std::string page = reportPage(materials, heading);
+
+    ReportPagePieces page(heading);
+    reader.rewind();
+    std::vector<MaterialRecord> chosen;
+    chosen.reserve(kMaterialsPerBatch);
+    std::size_t matchNumber = 0;
+    bool listStarted = false;
+    const auto addChosen = [&] {
+        addMaterialsJson(chosen, heading, listStarted, page);
+        listStarted = listStarted || !chosen.empty();
+        chosen.clear();
+    };
+    for (std::span<const MaterialRecord> run;;) {
+        if (!reader.next(run, reason)) {
+            return cannotRead();
+        }
+        if (run.empty()) {
+            break;
+        }
+        for (const MaterialRecord& record : run) {
+            if (!isBlankRecord(record) && filter.matches(record) &&
+                matchNumber++ % selection.step == 0) {
+                chosen.push_back(record);
+                if (chosen.size() == kMaterialsPerBatch) {
+                    addChosen();
+                }
+            }
+        }
+    }
+    addChosen();
+    page.finish();
+    const std::vector<ByteRange> pieces = page.ranges();
 
     if (toStandardOutput) {
-        streams.out.write(page.data(), static_cast<std::streamsize>(page.size()));
+        for (const ByteRange& piece : pieces) {
+            streams.out.write(static_cast<const char*>(piece.data),
+                              static_cast<std::streamsize>(piece.size));
+        }
         streams.out.flush();
         if (!streams.out) {
             streams.err << "velstrom-data: cannot write to standard output\n";
@@ -128,12 +247,13 @@ int runReport(const Invocation& invocation, ToolStreams streams) {
         }
         return kExitSuccess;
     }
-    if (!writeWholeFile(pagePath, page, reason, LinkHandling::replaceLink)) {
+    if (!writeWholeFile(pagePath, pieces, reason, LinkHandling::replaceLink)) {
         streams.err << "velstrom-data: cannot write " << pagePath << ": " << reason << "\n";
         return kExitRefused;
     }
-    streams.out << "Wrote the report of " << materials.size()
-                << (materials.size() == 1 ? " material" : " materials") << " to " << pagePath;
+    const std::size_t held = selection.held();
+    streams.out << "Wrote the report of " << held << (held == 1 ? " material" : " materials")
+                << " to " << pagePath;
     if (blanks > 0) {
         streams.out << " (" << blanks << (blanks == 1 ? " blank record" : " blank records")
                     << " left out)";

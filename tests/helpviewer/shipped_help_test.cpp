@@ -76,7 +76,7 @@ TEST_F(ShippedHelpInTheViewer, TellsTheFactsAStudentNeeds) {
         // Find
         "a to z count as the same", "wraps around", "Spaces before and after", "Sorry - not found!",
         // the HTML datasheet
-        "MildSteel.htm", "working folder", "Markup is kept",
+        "MildSteel.htm", "working folder", "Texts stay texts",
         // the data file and when it is written
         "VELSTROM.DAT", "~/Velstrom", "when the main window closes, and only then",
         "sorted by material name and then by composition",

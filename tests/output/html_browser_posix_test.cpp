@@ -83,7 +83,7 @@ TEST(HtmlInBrowser, ShowsTheTitleAndTheValues) {
          "A\xC3\xA7ier"
          "Inox.htm",
          {"<title>Velstrom - Korvathen</title>", "Datasheet for   A\xC3\xA7ier  Inox",
-          "<b>Composition: </b><i>Fe</i> &amp; Cr &gt; 10.5% &lt; 30%",
+          "<b>Composition: </b>&lt;i&gt;Fe&lt;/i&gt; &amp; Cr &gt; 10.5% &lt; 30%",
           "<b>Cost Factor (relative): </b>12345678</p>"}},
     };
     for (const Case& c : cases) {
@@ -95,6 +95,52 @@ TEST(HtmlInBrowser, ShowsTheTitleAndTheValues) {
             EXPECT_NE(document.find(text), std::string::npos) << text << "\n" << document;
         }
     }
+}
+
+// Record texts that would run script or build elements if the page copied them as they stand:
+// the browser builds no element of them and runs nothing, and shows each as the text it is.
+TEST(HtmlInBrowser, RunsAndBuildsNothingOfARecordsText) {
+    if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "chromium is not on PATH (apt-get install chromium)";
+    }
+    TempFolder folder;
+    const fs::path profile = folder / "browser-profile";
+    fs::create_directory(profile);
+    struct Field {
+        int field;
+        const char* text;
+        const char* shown; // as the browser writes the text out again
+    };
+    const Field fields[] = {
+        {0, "Hostile", "Datasheet for Hostile"},
+        {1, "<script>document.body.dataset.ran='script'</script>",
+         "&lt;script&gt;document.body.dataset.ran='script'&lt;/script&gt;"},
+        {10, "<svg onload=\"document.body.dataset.ran='svg'\">",
+         "&lt;svg onload=\"document.body.dataset.ran='svg'\"&gt;"},
+        {11, "</title><script>document.title='ran'</script>",
+         "&lt;/title&gt;&lt;script&gt;document.title='ran'&lt;/script&gt;"},
+        {12, "<img src=x onerror=\"document.body.dataset.ran='img'\">",
+         "&lt;img src=x onerror=\"document.body.dataset.ran='img'\"&gt;"},
+        {13, "&amp; &lt;b&gt; stay as typed", "&amp;amp; &amp;lt;b&amp;gt; stay as typed"},
+        {17, "<iframe src=\"data:text/html,x\"></iframe><b onclick=x>bold?</b>",
+         "&lt;iframe src=\"data:text/html,x\"&gt;&lt;/iframe&gt;&lt;b "
+         "onclick=x&gt;bold?&lt;/b&gt;"},
+    };
+    MaterialRecord record = blankRecord();
+    for (const Field& f : fields) {
+        setField(record, f.field, f.text);
+    }
+    ASSERT_TRUE(writeHtmlDatasheet(record, {"09:15:00", "03-07-2026"}).saved());
+    const std::string document = renderedDocument(folder / "Hostile.htm", profile);
+    ASSERT_NE(document.find("<title>Velstrom - Korvathen</title>"), std::string::npos) << document;
+    for (const Field& f : fields) {
+        EXPECT_NE(document.find(f.shown), std::string::npos) << f.shown << "\n" << document;
+    }
+    for (const char* element : {"<script", "<svg", "<img", "<iframe", "<b onclick", "data-ran"}) {
+        EXPECT_EQ(document.find(element), std::string::npos) << element << "\n" << document;
+    }
+    // The page's own elements only: one title, one body, the two of its heading.
+    EXPECT_EQ(document.find("<title>", document.find("<title>") + 1), std::string::npos);
 }
 
 } // namespace

@@ -462,8 +462,9 @@ MaterialRecord recordOf(const std::vector<std::string>& texts) {
 
 TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWithAWord) {
     // Spread over the chart as real materials are, from a fixed start so that every run is
-    // alike; one more than the page holds.
-    std::string data;
+    // alike; twice what the page holds, so that it holds every second material. The file is
+    // written as it is made.
+    std::ofstream data(folder / "MANY.DAT", std::ios::binary);
     std::uint32_t state = 12345;
     const auto next = [&state](double low, double high) {
         state = state * 1664525u + 1013904223u;
@@ -471,7 +472,7 @@ TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWit
     };
     const char* families[] = {"metals", "polymers", "ceramics", "foams"};
     std::string familiesCsv = "materialName,family\n";
-    for (int i = 0; i < 100001; ++i) {
+    for (int i = 0; i < 200000; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "Material %06d", i);
         const auto number = [](double value) {
@@ -479,26 +480,30 @@ TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWit
             std::snprintf(text, sizeof text, "%.3g", value);
             return std::string(text);
         };
-        data += recordBytes(recordOf({name, "Alloy", number(next(-1, 2)), number(next(-3, 2.7)),
+        data << recordBytes(recordOf({name, "Alloy", number(next(-1, 2)), number(next(-3, 2.7)),
                                       number(next(1.3, 4.3)), number(next(0, 3)),
                                       number(next(0, 3)), "1E6", "40", "1400"}));
         if (i % 10 == 0) {
             familiesCsv += std::string(name) + "," + families[(i / 10) % 4] + "\n";
         }
     }
-    writeFileBytes(folder / "MANY.DAT", data);
+    data.close();
+    ASSERT_TRUE(data);
     writeFileBytes(folder / "velstrom-families.csv", familiesCsv);
     const ToolRun run = runTool({"report", "MANY.DAT", "-o", "many.html"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "velstrom-data: warning: MANY.DAT holds 100001 materials; the page holds "
-                       "the first 100000 of them and says so, 1 are left out\n");
+    EXPECT_EQ(run.err, "velstrom-data: warning: MANY.DAT holds 200000 materials, more than a page "
+                       "holds (100000); the page holds every 2nd (100000 in all) and says so; "
+                       "give --filter TEXT to choose them instead\n");
     const std::vector<std::string> answers = askBrowser(
         folder / "many.html",
         {"[document.body.dataset.chart, document.querySelectorAll('#chart canvas').length]",
          "document.getElementById('plotted-count').textContent.split(';')[0]",
          "[" + kRowNames + ".length, document.getElementById('row-count').textContent]",
          "document.querySelectorAll('#ranking li').length",
-         "document.getElementById('left-out').textContent",
+         // Which materials the page holds, in its data for the page to say.
+         "[document.getElementById('left-out').hidden, JSON.parse(document.getElementById("
+         "'materials-data').textContent).selection]",
          // The second page of the table, and a limit over all of them.
          "document.getElementById('page-on').click(), document.querySelector('#materials tbody "
          "th').textContent",
@@ -514,9 +519,10 @@ TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWit
     EXPECT_EQ(answers[1], "\"100000 of 100000 passing materials plotted\"");
     EXPECT_EQ(answers[2], R"x([500,"100000 materials; rows 1 to 500 shown"])x");
     EXPECT_EQ(answers[3], "200");
-    EXPECT_EQ(answers[4], "\"The data file holds 100001 materials; this page holds the first "
-                          "100000 and leaves out 1.\"");
-    EXPECT_EQ(answers[5], "\"Material 000500\"");
+    EXPECT_EQ(answers[4], "[false,\"The data file holds 200,000 materials, more than a page holds "
+                          "(100,000): this page holds every 2nd of them in the file's order, "
+                          "100,000 in all, and leaves out 100,000.\"]");
+    EXPECT_EQ(answers[5], "\"Material 001000\"");
     EXPECT_EQ(answers[6], R"x(["drawn",true])x");
     EXPECT_EQ(answers[7], kNoProblems);
 }
