@@ -502,8 +502,8 @@ TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWit
          "[" + kRowNames + ".length, document.getElementById('row-count').textContent]",
          "document.querySelectorAll('#ranking li').length",
          // Which materials the page holds, in its data for the page to say.
-         "[document.getElementById('left-out').hidden, JSON.parse(document.getElementById("
-         "'materials-data').textContent).selection]",
+         "[document.getElementById('left-out').hidden, document.getElementById('left-out')."
+         "textContent]",
          // The second page of the table, and a limit over all of them.
          "document.getElementById('page-on').click(), document.querySelector('#materials tbody "
          "th').textContent",

@@ -163,9 +163,9 @@ function start() {
     ? ` Families from ${report.families}.`
     : ' No families file (VELSTROM-families.csv beside the data file): every material is unassigned.';
   byId('summary').textContent = summary;
-  if (report.leftOut > 0) {
-    byId('left-out').textContent =
-      `The data file holds ${materials.length + report.leftOut} materials; this page holds the first ${materials.length} and leaves out ${report.leftOut}.`;
+  // The tool says which materials a page holds when it cannot hold them all.
+  if (report.selection) {
+    byId('left-out').textContent = report.selection;
     byId('left-out').hidden = false;
   }
   fillChoices();
