@@ -102,7 +102,7 @@ std::string writeBackup(int fd, const std::string& folder, const std::string& ba
         return {};
     }
     const bool copied = copyContents(fd, backup, error) &&
-                        fchmod(backup, old.st_mode & 0666) == 0 && fsync(backup) == 0;
+                        setModeAsWanted(backup, old.st_mode & 0666) && fsync(backup) == 0;
     if (!copied && !error) {
         fail(error, errno);
     }
@@ -317,17 +317,17 @@ bool replaceFile(const std::string& path, std::span<const ByteRange> pieces, Fil
     if (exists) {
         // open() applied the umask; the new file gets exactly the old one's bits and owner.
         if (administrator && (old.st_uid != geteuid() || old.st_gid != getegid())) {
-            if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+            if (!setOwnerAsWanted(fd, old.st_uid, old.st_gid)) {
                 return abandon(errno);
             }
         } else if (!administrator && old.st_gid != groupOfNewFileIn(folderStatus) &&
-                   fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+                   !setOwnerAsWanted(fd, static_cast<uid_t>(-1), old.st_gid)) {
             // The owner, but not of the file's group: only the file itself keeps it.
             close(fd);
             unlink(temporary.c_str());
             return writeInPlace(folder, base, target, old, held, expectedIfHeld, pieces, error);
         }
-        if (fchmod(fd, old.st_mode & 07777) != 0) {
+        if (!setModeAsWanted(fd, old.st_mode & 07777)) {
             return abandon(errno);
         }
     }
