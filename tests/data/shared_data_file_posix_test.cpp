@@ -11,6 +11,7 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -137,6 +138,46 @@ TEST(SharedDataFile, AChangeWhileTheSaveWritesIsNeverOverwritten) {
         EXPECT_EQ(folderEntries(folder.path()), (Names{"VELSTROM-unsaved-1.DAT", "VELSTROM.DAT"}))
             << c.what;
     }
+}
+
+// The moment after the swap, before the old file is looked at once more: a program that
+// opened it long before writes into it through its own descriptor, the same length, and sets
+// its time back. The swap gave the file a new change time, so only the watch on it can tell;
+// the old file goes back in its place and the changes go to a side file.
+TEST(SharedDataFile, ARewriteJustAfterTheSwapWithItsTimeSetBackIsPutBack) {
+    TempFolder folder;
+    const fs::path file = folder / "VELSTROM.DAT";
+    writeFileBytes(file, recordsNamed({"Zinc", "Iron"}));
+    MaterialTable table;
+    loadAndAdd(table);
+    const int other = open(file.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct stat before {};
+    ASSERT_EQ(fstat(other, &before), 0);
+    const std::string theirs = recordsNamed({"Lead", "Iron"});
+    bool swapped = false;
+    HookedFileAccess hooks({}, {});
+    fileAccessTestHooks().swapped = [&](const std::string&) {
+        swapped = true;
+        ASSERT_EQ(pwrite(other, theirs.data(), theirs.size(), 0),
+                  static_cast<ssize_t>(theirs.size()));
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(futimens(other, times), 0);
+    };
+    const SaveOutcome outcome = saveTable(table);
+    close(other);
+    if (!swapped) {
+        GTEST_SKIP() << "this file system cannot swap two files in one step";
+    }
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.message,
+              "\"VELSTROM.DAT\" was changed by another program after Velstrom read it, so "
+              "Velstrom did not overwrite it. \"VELSTROM.DAT\" is left as it was; your "
+              "changes were saved to \"VELSTROM-unsaved-1.DAT\".");
+    EXPECT_EQ(readFileBytes(file), theirs);
+    EXPECT_EQ(readFileBytes(folder / "VELSTROM-unsaved-1.DAT"),
+              recordsNamed({"Added", "Iron", "Zinc"}));
+    EXPECT_EQ(folderEntries(folder.path()), (Names{"VELSTROM-unsaved-1.DAT", "VELSTROM.DAT"}));
 }
 
 std::vector<std::string> sortedCopy(std::vector<std::string> names) {
