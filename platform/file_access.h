@@ -171,10 +171,12 @@ bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> p
 // The held file is looked at again at the last moment before the replace: a file renamed into
 // its place or a change of the held one (its length, times or identity) since the call leaves
 // it as it is, with error.replaced set. POSIX: the new file and the old are swapped in one step
-// where the file system can (renameat2 with RENAME_EXCHANGE), and the old one, looked at once
-// more after the swap, is put back if it changed meanwhile; what is left is a program that
-// opened the old file before the swap and writes into it in the moment before it is removed.
-// Where the file system cannot swap, the moment between the last look and the rename.
+// where the file system can (renameat2 with RENAME_EXCHANGE), and the old one, watched for
+// changes from the last look on (inotify) and looked at once more after the swap, is put back
+// if it changed meanwhile; what is left is a program that opened the old file before the swap
+// and writes into it in the moment before it is removed. Where the file system cannot swap,
+// the moment between the last look and the rename. Windows: the look once the held file is let
+// go compares its index, size, last write and change time.
 bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const ByteRange> pieces,
                      FileError& error);
 

@@ -39,7 +39,8 @@ int runCheck(const Invocation& invocation, ToolStreams streams) {
     out << "Trailing partial record: ";
     if (contents.trailingBytes > 0) {
         out << contents.trailingBytes
-            << " bytes (the program ignores them and drops them at its next save)\n";
+            << " bytes (the program says so at its start and keeps the file as it is beside it "
+               "at its next save)\n";
     } else {
         out << "none\n";
     }
