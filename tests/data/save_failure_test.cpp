@@ -212,6 +212,11 @@ TEST(SaveFailure, ARewriteAtTheLastMomentWithItsTimeSetBackIsNotOverwritten) {
     TempFolder folder;
     const SideFilesFolder side(folder);
     writeFileBytes(folder / "VELSTROM.DAT", recordsNamed({"Zinc"}));
+    // A time of whole seconds, which every way of setting it back restores exactly (some keep
+    // no finer grain).
+    const auto time =
+        std::chrono::floor<std::chrono::seconds>(fs::last_write_time(folder / "VELSTROM.DAT"));
+    fs::last_write_time(folder / "VELSTROM.DAT", time);
     MaterialTable table;
     loadAndAdd(table);
     // The file's change time stays what its last change gave it: a change made from now on
@@ -220,12 +225,12 @@ TEST(SaveFailure, ARewriteAtTheLastMomentWithItsTimeSetBackIsNotOverwritten) {
     bool looked = false;
     fileAccessTestHooks().lastLook = [&](const std::string& path) {
         looked = true;
-        const auto time = fs::last_write_time(path);
         std::FILE* inPlace = std::fopen(path.c_str(), "r+b");
         ASSERT_NE(inPlace, nullptr);
         std::fwrite(theirs.data(), 1, theirs.size(), inPlace);
         std::fclose(inPlace);
         fs::last_write_time(path, time);
+        ASSERT_EQ(fs::last_write_time(path), time);
     };
     const SaveOutcome outcome = saveTable(table);
     EXPECT_TRUE(looked);
