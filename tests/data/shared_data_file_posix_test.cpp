@@ -402,6 +402,30 @@ TEST_F(ClassFolder, AStudentsSaveKeepsTheTeachersFileAndTheTeacherCanSaveAfter) 
     }
 }
 
+// The teacher's file ends in part of a record: a student's save, which writes into the file
+// itself, keeps the file as it was beside it; the backup of the write itself goes once the new
+// contents are on disk, and the next start takes the kept one for no unfinished save.
+TEST_F(ClassFolder, AStudentsSaveOfAFileOfPartRecordsKeepsItBesideTheTeachersFile) {
+    chmod(class_.c_str(), 0775);
+    const std::string old = recordsNamed({"Zinc", "Iron"}) + "partial";
+    writeFileBytes(file_, old);
+    const Ownership before = ownershipOf(file_);
+    const auto student = asMemberOfTheClass({kStudent, kStudent}, class_, saveWithOneAdded);
+    ASSERT_TRUE(student.exitedNormally);
+    EXPECT_EQ(field(student.output, 1), "ok") << student.output;
+    EXPECT_EQ(readFileBytes(file_), recordsNamed({"Added", "Iron", "Zinc"}));
+    expectTheTeachersFile(before, "after the student's save");
+    EXPECT_EQ(folderEntries(class_), (Names{"VELSTROM.DAT", "VELSTROM.DAT.before-save-1"}));
+    EXPECT_EQ(readFileBytes(class_ / "VELSTROM.DAT.before-save-1"), old);
+
+    const auto next = asMemberOfTheClass({kTeacher, kTeacher}, class_, [] {
+        MaterialTable table;
+        return loadTable(table).message;
+    });
+    ASSERT_TRUE(next.exitedNormally);
+    EXPECT_EQ(next.output, "");
+}
+
 // velstrom-data import --force replaces the file through the same replace.
 TEST_F(ClassFolder, AReplaceOfTheWholeFileByAStudentKeepsTheTeachersFile) {
     chmod(class_.c_str(), 0775);
