@@ -97,8 +97,9 @@ void callSwapped(const std::string& target) {
 // write, a cut, times set back, through any name or any descriptor, even one opened long
 // before. The swap that puts the new file in its place sets the change time of both files, so
 // after it the change time can no longer tell a change made in the moment before; an event
-// can. A move is no change (the swap itself is one). Where the system gives no watch (no
-// inotify, its limits reached) it hears nothing, and the file's state alone is compared.
+// can. A rename is not heard as a change, so the swap itself is not. Where the system gives no
+// watch (no inotify, its limits reached) it hears nothing, and the file's state alone is
+// compared.
 class ChangeWatch {
   public:
     explicit ChangeWatch(int held) {
