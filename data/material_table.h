@@ -33,6 +33,9 @@ struct MaterialTable {
     // same file. Empty: not loaded, the name is looked up at save.
     std::string dataFile;
     LoadedFileState loadedState;
+    // The name of the backup that the first save keeps of the data file as it was, when it was
+    // not a whole number of records (data/odd_length_file.h); empty otherwise.
+    std::string keepBeforeSave;
     // Where saveTable writes instead of the data file. Set at load when the data file could not
     // be read, so that its unread records are never overwritten; empty otherwise.
     std::string saveTarget;

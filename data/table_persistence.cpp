@@ -4,6 +4,7 @@
 #include "data/abandoned_saves.h"
 #include "data/data_file.h"
 #include "data/material_table.h"
+#include "data/odd_length_file.h"
 #include "data/parallel_read.h"
 #include "platform/file_access.h"
 
@@ -35,6 +36,7 @@ void resetTable(MaterialTable& table) {
     table.modified = false;
     table.dataFile.clear();
     table.loadedState = LoadedFileState{};
+    table.keepBeforeSave.clear();
     table.saveTarget.clear();
 }
 
@@ -224,9 +226,11 @@ bool readWholeFile(MaterialTable& table, const DataFile& data, bool& steady, Fil
 }
 
 // A save that wrote into the data file itself and stopped before its end left the old contents
-// beside it; the user must know before trusting the file.
+// beside it; the user must know before trusting the file. A backup that an earlier save kept
+// of a file that was not a whole number of records is no such trace: the user was told of it.
 std::string unfinishedSaveNotice(const std::string& name) {
-    const std::vector<std::string> backups = unfinishedSaveBackups(name);
+    std::vector<std::string> backups = unfinishedSaveBackups(name);
+    std::erase_if(backups, isKeptBackup);
     if (backups.empty()) {
         return {};
     }
@@ -281,8 +285,29 @@ LoadOutcome loadTable(MaterialTable& table) {
         return refused(error.reason);
     }
     table.currentIndex = table.count > 0 ? 1 : 0;
+    const std::int64_t length = table.loadedState.stamp.length;
+    if (bytesAfterWholeRecords(length) != 0) {
+        table.keepBeforeSave = unusedBackupName(name);
+        const std::string notice = oddLengthNotice(name, length, table.keepBeforeSave);
+        outcome.message = outcome.message.empty() ? notice : notice + "\n\n" + outcome.message;
+    }
     return outcome;
 }
+
+namespace {
+
+// The data file as it was, into its backup, before a save changes it; keepBeforeSave then names
+// the backup made.
+bool keepOldFile(MaterialTable& table, const DataFile& data, FileError& error) {
+    const std::string kept = keepAsBackup(data, table.keepBeforeSave, error);
+    if (kept.empty()) {
+        return false;
+    }
+    table.keepBeforeSave = kept;
+    return true;
+}
+
+} // namespace
 
 SaveOutcome saveTable(MaterialTable& table) {
     if (!table.modified) {
@@ -320,16 +345,30 @@ SaveOutcome saveTable(MaterialTable& table) {
             closeDataFile(data);
             outcome = saveToSideFileInstead(pieces, name, changedByAnother(name));
         } else {
+            // A file of an odd length is kept as it was before it is changed.
+            const bool keeping = present && !table.keepBeforeSave.empty();
+            if (keeping && !keepOldFile(table, data, error)) {
+                closeDataFile(data);
+                return saveToSideFileInstead(pieces, name,
+                                             cannot + ": it could not be kept as it was in " +
+                                                 inQuotes(table.keepBeforeSave) + " (" +
+                                                 error.reason + ").");
+            }
             // The file stays held until the new one is ready to take its place.
             const bool replaced = present ? replaceHeldFile(data.file, name, pieces, error)
                                           : replaceFileAtomically(name, pieces, error);
             if (replaced) {
                 outcome.written = true;
                 outcome.savedTo = name;
-            } else if (error.replaced) {
-                outcome = saveToSideFileInstead(pieces, name, changedByAnother(name));
+                table.keepBeforeSave.clear();
             } else {
-                outcome = saveToSideFileInstead(pieces, name, cannot + ": " + error.reason + ".");
+                if (keeping) {
+                    // The file is as it was: the next save keeps it again.
+                    std::remove(table.keepBeforeSave.c_str());
+                }
+                outcome = saveToSideFileInstead(
+                    pieces, name,
+                    error.replaced ? changedByAnother(name) : cannot + ": " + error.reason + ".");
             }
             closeDataFile(data);
         }

@@ -197,10 +197,12 @@ bool replaceFileAtomically(const std::string& path, std::span<const ByteRange> p
 // The held file is looked at again at the last moment before the replace: a file renamed into
 // its place or a change of the held one (its length, times or identity) since the call leaves
 // it as it is, with error.replaced set. POSIX: the new file and the old are swapped in one step
-// where the file system can (renameat2 with RENAME_EXCHANGE), and the old one, looked at once
-// more after the swap, is put back if it changed meanwhile; what is left is a program that
-// opened the old file before the swap and writes into it in the moment before it is removed.
-// Where the file system cannot swap, the moment between the last look and the rename.
+// where the file system can (renameat2 with RENAME_EXCHANGE), and the old one, watched for
+// changes from the last look on (inotify) and looked at once more after the swap, is put back
+// if it changed meanwhile; what is left is a program that opened the old file before the swap
+// and writes into it in the moment before it is removed. Where the file system cannot swap,
+// the moment between the last look and the rename. Windows: the look once the held file is let
+// go compares its index, size, last write and change time.
 bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const ByteRange> pieces,
                      FileError& error);
 
@@ -210,10 +212,13 @@ std::vector<std::string> unfinishedSaveBackups(const std::string& path);
 
 // For tests only: moments at which a test may change a file under the program, as another
 // program could. Called when set: lastLook by the replace once the new contents are written
-// and flushed, just before it looks at the old file a last time; afterRead by readAt after each
-// read (from several threads at once during a large load).
+// and flushed, just before it looks at the old file a last time (Windows: once the held file
+// is let go); swapped by a POSIX replace that swapped the new file and the old one, before it
+// looks at the old one once more; afterRead by readAt after each read (from several threads at
+// once during a large load).
 struct FileAccessTestHooks {
     std::function<void(const std::string& path)> lastLook;
+    std::function<void(const std::string& path)> swapped;
     std::function<void()> afterRead;
 };
 FileAccessTestHooks& fileAccessTestHooks();

@@ -71,7 +71,9 @@ int runCheck(const Invocation& invocation, ToolStreams streams) {
     out << "Trailing partial record: ";
     if (reader.trailingBytes() > 0) {
         out << reader.trailingBytes()
-            << " bytes (the program ignores them and drops them at its next save)\n";
+            << " bytes (the program says so at its start and keeps the file as it is beside it "
+               "at its next save)
+";
     } else {
         out << "none\n";
     }

@@ -63,11 +63,11 @@ after a header row of the field names. Rows end in CR LF.
   --force          replace CSVFILE if it exists; it is replaced whole, so a
                    failed export leaves it as it was
 
-A trailing partial record of DATAFILE (fewer than 1664 bytes), which the
-program ignores, is left out, with a warning. The records are read a few
-megabytes at a time; a CSVFILE is written only once it is whole, so its text is
-held in memory until then (about a third of DATAFILE's size), and where it
-would not fit the export is refused: export to standard output instead.
+A trailing partial record of DATAFILE (fewer than 1664 bytes), which makes no
+record, is left out, with a warning. The records are read a few megabytes at a
+time; a CSVFILE is written only once it is whole, so its text is held in memory
+until then (about a third of DATAFILE's size), and where it would not fit the
+export is refused: export to standard output instead.
 )";
 
 const std::string_view kImportHelp =
@@ -103,8 +103,9 @@ const std::string_view kCheckHelp =
 
 Reads DATAFILE, changing nothing, and reports:
   - the number of records (1664 bytes each);
-  - a trailing partial record and its byte count: the program ignores it and
-    drops it when it next saves the file;
+  - a trailing partial record and its byte count: the program says so at its
+    start, and its next save keeps the file as it was beside it
+    (DATAFILE.before-save-N);
   - the numbers of the blank records (all NUL bytes);
   - whether the records are in the program's sorted order (by material name,
     then composition, byte by byte, capital letters before small ones), and

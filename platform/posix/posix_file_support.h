@@ -28,6 +28,12 @@ FileStamp stampOf(const struct stat& status);
 // The same file (device and file number), whatever has happened to its contents.
 bool sameFile(const FileStamp& a, const FileStamp& b);
 
+// fchmod and fchown for a new file that takes the place of another: true also where the file
+// system keeps no modes or owners (FAT, exFAT: a USB stick), so that such a call cannot fail
+// there; false with errno set where the file system refused bits or an owner it keeps.
+bool setModeAsWanted(int fd, mode_t mode);
+bool setOwnerAsWanted(int fd, uid_t user, gid_t group);
+
 // Writes the pieces one after the other from the file's current position, the disk starting on
 // them as they are written.
 bool writePieces(int fd, std::span<const ByteRange> pieces, FileError& error);

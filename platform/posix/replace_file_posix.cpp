@@ -11,12 +11,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/inotify.h>
+#endif
 
 namespace velstrom {
 
@@ -82,6 +87,68 @@ void callLastLook(const std::string& target) {
     }
 }
 
+void callSwapped(const std::string& target) {
+    if (const auto& hook = fileAccessTestHooks().swapped) {
+        hook(target);
+    }
+}
+
+// Hears of every change to one file's contents or attributes from the moment it starts: a
+// write, a cut, times set back, through any name or any descriptor, even one opened long
+// before. The swap that puts the new file in its place sets the change time of both files, so
+// after it the change time can no longer tell a change made in the moment before; an event
+// can. A rename is not heard as a change, so the swap itself is not. Where the system gives no
+// watch (no inotify, its limits reached) it hears nothing, and the file's state alone is
+// compared.
+class ChangeWatch {
+  public:
+    explicit ChangeWatch(int held) {
+#if defined(__linux__)
+        watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        // The watch is on the file that held is, whatever name it has now: the descriptor's
+        // entry in /proc leads to it.
+        const std::string self = "/proc/self/fd/" + std::to_string(held);
+        if (watch_ >= 0 && inotify_add_watch(watch_, self.c_str(), IN_MODIFY | IN_ATTRIB) < 0) {
+            close(watch_);
+            watch_ = -1;
+        }
+#else
+        (void)held;
+#endif
+    }
+    ~ChangeWatch() {
+        if (watch_ >= 0) {
+            close(watch_);
+        }
+    }
+    ChangeWatch(const ChangeWatch&) = delete;
+    ChangeWatch& operator=(const ChangeWatch&) = delete;
+
+    bool heardChange() {
+#if defined(__linux__)
+        alignas(inotify_event) char events[4096];
+        for (;;) {
+            const ssize_t got = watch_ >= 0 ? read(watch_, events, sizeof events) : -1;
+            if (got <= 0) {
+                return heard_;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                // An overflowed queue may have lost a change.
+                heard_ = heard_ || (event->mask & (IN_MODIFY | IN_ATTRIB | IN_Q_OVERFLOW)) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+#else
+        return false;
+#endif
+    }
+
+  private:
+    int watch_ = -1;
+    bool heard_ = false;
+};
+
 std::int64_t totalSize(std::span<const ByteRange> pieces) {
     std::int64_t total = 0;
     for (const ByteRange& piece : pieces) {
@@ -102,7 +169,7 @@ std::string writeBackup(int fd, const std::string& folder, const std::string& ba
         return {};
     }
     const bool copied = copyContents(fd, backup, error) &&
-                        fchmod(backup, old.st_mode & 0666) == 0 && fsync(backup) == 0;
+                        setModeAsWanted(backup, old.st_mode & 0666) && fsync(backup) == 0;
     if (!copied && !error) {
         fail(error, errno);
     }
@@ -194,18 +261,20 @@ bool writeInPlace(const std::string& folder, const std::string& base, const std:
 // Puts temporary in target's place. Where the file system can swap the two in one step, the
 // file swapped out is looked at once more and swapped back in if it is not the one expected.
 bool putInPlace(const std::string& temporary, const std::string& target, int held,
-                const FileStamp* expected, FileError& error) {
+                const FileStamp* expected, ChangeWatch* watch, FileError& error) {
 #ifdef RENAME_EXCHANGE
     if (expected &&
         renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        // A swap sets the change time of both files; their identity, length and modification
-        // time tell whether the old one is still the one expected.
+        callSwapped(target);
+        // A swap sets the change time of both files: their identity, length and modification
+        // time, and the watch for the change time's part, tell whether the old one is still
+        // the one expected.
         struct stat swappedOut {};
         struct stat now {};
-        const bool asExpected = stat(temporary.c_str(), &swappedOut) == 0 &&
-                                sameFile(stampOf(swappedOut), *expected) &&
-                                fstat(held, &now) == 0 && now.st_size == expected->length &&
-                                stampOf(now).modifiedTime == expected->modifiedTime;
+        const bool asExpected =
+            stat(temporary.c_str(), &swappedOut) == 0 && sameFile(stampOf(swappedOut), *expected) &&
+            fstat(held, &now) == 0 && now.st_size == expected->length &&
+            stampOf(now).modifiedTime == expected->modifiedTime && !(watch && watch->heardChange());
         if (!asExpected) {
             markReplaced(error);
             if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) ==
@@ -222,6 +291,7 @@ bool putInPlace(const std::string& temporary, const std::string& target, int hel
     }
 #endif
     (void)held;
+    (void)watch;
     if (rename(temporary.c_str(), target.c_str()) != 0) {
         const int number = errno;
         unlink(temporary.c_str());
@@ -317,17 +387,17 @@ bool replaceFile(const std::string& path, std::span<const ByteRange> pieces, Fil
     if (exists) {
         // open() applied the umask; the new file gets exactly the old one's bits and owner.
         if (administrator && (old.st_uid != geteuid() || old.st_gid != getegid())) {
-            if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+            if (!setOwnerAsWanted(fd, old.st_uid, old.st_gid)) {
                 return abandon(errno);
             }
         } else if (!administrator && old.st_gid != groupOfNewFileIn(folderStatus) &&
-                   fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+                   !setOwnerAsWanted(fd, static_cast<uid_t>(-1), old.st_gid)) {
             // The owner, but not of the file's group: only the file itself keeps it.
             close(fd);
             unlink(temporary.c_str());
             return writeInPlace(folder, base, target, old, held, expectedIfHeld, pieces, error);
         }
-        if (fchmod(fd, old.st_mode & 07777) != 0) {
+        if (!setModeAsWanted(fd, old.st_mode & 07777)) {
             return abandon(errno);
         }
     }
@@ -343,15 +413,18 @@ bool replaceFile(const std::string& path, std::span<const ByteRange> pieces, Fil
         fail(error, number);
         return false;
     }
+    std::optional<ChangeWatch> watch;
     if (held >= 0) {
+        // From before the last look on: what the look misses, the watch hears.
+        watch.emplace(held);
         callLastLook(target);
-        if (!stillAsExpected(held, target, expected)) {
+        if (!stillAsExpected(held, target, expected) || watch->heardChange()) {
             unlink(temporary.c_str());
             markReplaced(error);
             return false;
         }
     }
-    if (!putInPlace(temporary, target, held, expectedIfHeld, error)) {
+    if (!putInPlace(temporary, target, held, expectedIfHeld, watch ? &*watch : nullptr, error)) {
         return false;
     }
     flushFolder(folder);

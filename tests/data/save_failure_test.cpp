@@ -201,6 +201,49 @@ TEST(SaveFailure, AFileChangedByAnotherProgramSinceTheLoadIsNotOverwritten) {
     }
 }
 
+// The last look before the old file gives way (on Windows once the program has let the file
+// go): a rewrite of the same length whose time is set back, as an editor followed by touch -r
+// leaves it, is told by the file's change time and never overwritten.
+TEST(SaveFailure, ARewriteAtTheLastMomentWithItsTimeSetBackIsNotOverwritten) {
+    struct ResetHooks {
+        ~ResetHooks() { fileAccessTestHooks() = FileAccessTestHooks{}; }
+    } reset;
+    const std::string theirs = recordsNamed({"Lead"});
+    TempFolder folder;
+    const SideFilesFolder side(folder);
+    writeFileBytes(folder / "VELSTROM.DAT", recordsNamed({"Zinc"}));
+    // A time of whole seconds, which every way of setting it back restores exactly (some keep
+    // no finer grain).
+    const auto time =
+        std::chrono::floor<std::chrono::seconds>(fs::last_write_time(folder / "VELSTROM.DAT"));
+    fs::last_write_time(folder / "VELSTROM.DAT", time);
+    MaterialTable table;
+    loadAndAdd(table);
+    // The file's change time stays what its last change gave it: a change made from now on
+    // gets a later one.
+    waitForTheChangeClockToPass(folder / "VELSTROM.DAT");
+    bool looked = false;
+    fileAccessTestHooks().lastLook = [&](const std::string& path) {
+        looked = true;
+        std::FILE* inPlace = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(inPlace, nullptr);
+        std::fwrite(theirs.data(), 1, theirs.size(), inPlace);
+        std::fclose(inPlace);
+        fs::last_write_time(path, time);
+        ASSERT_EQ(fs::last_write_time(path), time);
+    };
+    const SaveOutcome outcome = saveTable(table);
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.message,
+              "\"VELSTROM.DAT\" was changed by another program after Velstrom read it, so "
+              "Velstrom did not overwrite it. \"VELSTROM.DAT\" is left as it was; your "
+              "changes were saved to \"" +
+                  side.named("VELSTROM-unsaved-1.DAT") + "\".");
+    EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), theirs);
+    EXPECT_EQ(readFileBytes(side / "VELSTROM-unsaved-1.DAT"), recordsNamed({"Added", "Zinc"}));
+}
+
 TEST(SaveFailure, AFileRemovedSinceTheLoadIsWrittenAfresh) {
     TempFolder folder;
     writeFileBytes(folder / "VELSTROM.DAT", recordsNamed({"Zinc"}));

@@ -11,6 +11,7 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -137,6 +138,46 @@ TEST(SharedDataFile, AChangeWhileTheSaveWritesIsNeverOverwritten) {
         EXPECT_EQ(folderEntries(folder.path()), (Names{"VELSTROM-unsaved-1.DAT", "VELSTROM.DAT"}))
             << c.what;
     }
+}
+
+// The moment after the swap, before the old file is looked at once more: a program that
+// opened it long before writes into it through its own descriptor, the same length, and sets
+// its time back. The swap gave the file a new change time, so only the watch on it can tell;
+// the old file goes back in its place and the changes go to a side file.
+TEST(SharedDataFile, ARewriteJustAfterTheSwapWithItsTimeSetBackIsPutBack) {
+    TempFolder folder;
+    const fs::path file = folder / "VELSTROM.DAT";
+    writeFileBytes(file, recordsNamed({"Zinc", "Iron"}));
+    MaterialTable table;
+    loadAndAdd(table);
+    const int other = open(file.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct stat before {};
+    ASSERT_EQ(fstat(other, &before), 0);
+    const std::string theirs = recordsNamed({"Lead", "Iron"});
+    bool swapped = false;
+    HookedFileAccess hooks({}, {});
+    fileAccessTestHooks().swapped = [&](const std::string&) {
+        swapped = true;
+        ASSERT_EQ(pwrite(other, theirs.data(), theirs.size(), 0),
+                  static_cast<ssize_t>(theirs.size()));
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(futimens(other, times), 0);
+    };
+    const SaveOutcome outcome = saveTable(table);
+    close(other);
+    if (!swapped) {
+        GTEST_SKIP() << "this file system cannot swap two files in one step";
+    }
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.message,
+              "\"VELSTROM.DAT\" was changed by another program after Velstrom read it, so "
+              "Velstrom did not overwrite it. \"VELSTROM.DAT\" is left as it was; your "
+              "changes were saved to \"VELSTROM-unsaved-1.DAT\".");
+    EXPECT_EQ(readFileBytes(file), theirs);
+    EXPECT_EQ(readFileBytes(folder / "VELSTROM-unsaved-1.DAT"),
+              recordsNamed({"Added", "Iron", "Zinc"}));
+    EXPECT_EQ(folderEntries(folder.path()), (Names{"VELSTROM-unsaved-1.DAT", "VELSTROM.DAT"}));
 }
 
 std::vector<std::string> sortedCopy(std::vector<std::string> names) {
@@ -359,6 +400,30 @@ TEST_F(ClassFolder, AStudentsSaveKeepsTheTeachersFileAndTheTeacherCanSaveAfter) 
         EXPECT_EQ(ownershipOf(file_).mode, 0664u);
         EXPECT_EQ(folderEntries(class_), Names{"VELSTROM.DAT"});
     }
+}
+
+// The teacher's file ends in part of a record: a student's save, which writes into the file
+// itself, keeps the file as it was beside it; the backup of the write itself goes once the new
+// contents are on disk, and the next start takes the kept one for no unfinished save.
+TEST_F(ClassFolder, AStudentsSaveOfAFileOfPartRecordsKeepsItBesideTheTeachersFile) {
+    chmod(class_.c_str(), 0775);
+    const std::string old = recordsNamed({"Zinc", "Iron"}) + "partial";
+    writeFileBytes(file_, old);
+    const Ownership before = ownershipOf(file_);
+    const auto student = asMemberOfTheClass({kStudent, kStudent}, class_, saveWithOneAdded);
+    ASSERT_TRUE(student.exitedNormally);
+    EXPECT_EQ(field(student.output, 1), "ok") << student.output;
+    EXPECT_EQ(readFileBytes(file_), recordsNamed({"Added", "Iron", "Zinc"}));
+    expectTheTeachersFile(before, "after the student's save");
+    EXPECT_EQ(folderEntries(class_), (Names{"VELSTROM.DAT", "VELSTROM.DAT.before-save-1"}));
+    EXPECT_EQ(readFileBytes(class_ / "VELSTROM.DAT.before-save-1"), old);
+
+    const auto next = asMemberOfTheClass({kTeacher, kTeacher}, class_, [] {
+        MaterialTable table;
+        return loadTable(table).message;
+    });
+    ASSERT_TRUE(next.exitedNormally);
+    EXPECT_EQ(next.output, "");
 }
 
 // velstrom-data import --force replaces the file through the same replace.

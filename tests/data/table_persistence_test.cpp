@@ -110,7 +110,9 @@ TEST(SaveTable, WritesTheTableSortedAndCutAfterItsLastRecord) {
     EXPECT_FALSE(outcome.failed) << outcome.message;
     EXPECT_EQ(outcome.savedTo, "VELSTROM.DAT");
     EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT"), fixture("unsorted-saved.DAT"));
-    EXPECT_EQ(folderEntries(folder.path()), Names{"VELSTROM.DAT"});
+    // The fixture ends in part of a record: the file as it was is kept beside it.
+    EXPECT_EQ(folderEntries(folder.path()), (Names{"VELSTROM.DAT", "VELSTROM.DAT.before-save-1"}));
+    EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT.before-save-1"), fixture("unsorted.DAT"));
     // Only the file is sorted: the records in memory stay as they were loaded.
     const std::string loaded = fixture("unsorted.DAT");
     EXPECT_EQ(dataFileBytes(slotsOf(table)),
@@ -155,7 +157,7 @@ TEST(SaveTable, TheFileFoundIgnoringCaseIsTheOneLoadedAndReplaced) {
     const SaveOutcome saved = saveTable(table);
     EXPECT_TRUE(saved.written);
     EXPECT_EQ(saved.savedTo, "velstrom.dat");
-    EXPECT_EQ(folderEntries(folder.path()), Names{"velstrom.dat"});
+    EXPECT_EQ(folderEntries(folder.path()), (Names{"velstrom.dat", "velstrom.dat.before-save-1"}));
     EXPECT_EQ(readFileBytes(folder / "velstrom.dat"), fixture("unsorted-saved.DAT"));
 }
 

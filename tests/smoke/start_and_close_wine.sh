@@ -26,11 +26,11 @@ trap cleanup EXIT
 if [ -n "$data" ]; then
   cp "$data" "$work/VELSTROM.DAT"
 else
-  # An unsorted file with a trailing partial record: any rewrite would change it.
+  # An unsorted file: any rewrite would sort it. (A trailing partial record would bring
+  # up the start's notice of it.)
   {
     printf '%-1664s' "Zinc"
     printf '%-1664s' "Aluminium"
-    printf '%-100s' "partial"
   } >"$work/VELSTROM.DAT"
 fi
 cp "$work/VELSTROM.DAT" "$work/before.dat"

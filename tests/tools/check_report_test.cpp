@@ -17,8 +17,8 @@ struct CheckCase {
 const CheckCase kCases[] = {
     {"partial-record.dat",
      {": 3 records of 1664 bytes\n",
-      "Trailing partial record: 100 bytes (the program ignores them and drops them at its next "
-      "save)\n",
+      "Trailing partial record: 100 bytes (the program says so at its start and keeps the file "
+      "as it is beside it at its next save)\n",
       "Blank records (all NUL bytes): none\n", "Order: sorted by name and composition\n"}},
     {"blank-records.dat",
      {": 5 records of 1664 bytes\n", "Trailing partial record: none\n",

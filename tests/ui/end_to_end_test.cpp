@@ -41,6 +41,9 @@ TEST(EndToEndTest, AddUpdateAndDeleteReachTheDataFileSorted) {
     TempFolder folder;
     // Steel, Aluminium, Copper and Brass in that order, then part of a record.
     writeDataFile(folder, readFileBytes(fixturePath("editing_start.dat")));
+    // The start tells of the part of a record; the user reads it and goes on.
+    MessageBoxSeen atStart;
+    whenMessageBoxAppears(&atStart);
 
     runProgramWith([&](DialogHandle window) {
         EXPECT_EQ(controlText(window, counter), "1 / 4");
@@ -80,7 +83,10 @@ TEST(EndToEndTest, AddUpdateAndDeleteReachTheDataFileSorted) {
         chooseMenuItem(window, "&File", "&Close");
     });
 
+    EXPECT_NE(atStart.text.find("read 4 whole records"), std::string::npos) << atStart.text;
     EXPECT_EQ(dataFileAfterRun(folder), readFileBytes(fixturePath("editing_expected.dat")));
+    EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT.before-save-1"),
+              readFileBytes(fixturePath("editing_start.dat")));
 }
 
 } // namespace

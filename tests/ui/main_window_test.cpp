@@ -340,6 +340,9 @@ TEST_F(MainWindowTest, EveryWayOfClosingEndsTheRunAndLeavesAnUnchangedFileAlone)
         SCOPED_TRACE("way " + std::to_string(static_cast<int>(way)));
         TempFolder run;
         writeDataFile(run, original);
+        // The start tells of the partial record; the user reads it and goes on.
+        MessageBoxSeen atStart;
+        whenMessageBoxAppears(&atStart);
         bool closed = false;
         runProgramWith([&](DialogHandle window) {
             click(window, next);
@@ -365,7 +368,9 @@ TEST_F(MainWindowTest, EveryWayOfClosingEndsTheRunAndLeavesAnUnchangedFileAlone)
             closed = dialogSize(window).height == 0;
         });
         EXPECT_TRUE(closed);
+        EXPECT_NE(atStart.text.find("the 100 bytes that follow"), std::string::npos);
         EXPECT_EQ(dataFileAfterRun(run), original);
+        EXPECT_FALSE(std::filesystem::exists(run / "VELSTROM.DAT.before-save-1"));
     }
 }
 

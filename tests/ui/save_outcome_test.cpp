@@ -153,6 +153,35 @@ TEST(SaveOutcome, ADataFileThatCannotBeReadIsToldAtStartAndNeverOverwritten) {
     EXPECT_EQ(side.substr(0, 10), "Typed anew");
 }
 
+// A data file cut short in its last record: the start says so before the window is used, the
+// records read are there to work with, and the save keeps the file as it was beside it.
+TEST(SaveOutcome, AFileOfPartRecordsIsToldAtStartAndKeptWholeBesideTheSavedOne) {
+    TempFolder folder;
+    const std::vector<MaterialRecord> records = namedRecords(2);
+    const std::string before = dataFileBytes(records) + std::string(100, 'x');
+    writeDataFile(folder, before);
+
+    MessageBoxSeen atStart;
+    whenMessageBoxAppears(&atStart);
+    runProgramWith([&](DialogHandle window) {
+        EXPECT_EQ(controlText(window, counter), "1 / 2");
+        EXPECT_EQ(controlText(window, materialName), "Material 1");
+        addRecordNamed(window, "Added");
+        clickCloseBox(window);
+    });
+
+    expectStopMessage(atStart,
+                      {"\"VELSTROM.DAT\" is not a whole number of records",
+                       "Velstrom read 2 whole records from it; the 100 bytes that follow make no "
+                       "record.",
+                       "keeps it as it is now, beside it, as \"VELSTROM.DAT.before-save-1\"."});
+    EXPECT_EQ(readFileBytes(folder / "VELSTROM.DAT.before-save-1"), before);
+    const std::string after = dataFileAfterRun(folder);
+    ASSERT_EQ(after.size(), 3 * kRecordSize);
+    EXPECT_EQ(after.substr(0, 5), "Added"); // sorted first
+    EXPECT_EQ(after.substr(kRecordSize), dataFileBytes(records));
+}
+
 TEST(SaveOutcome, AnUnchangedTableSavesNothingAndSaysNothing) {
     TempFolder folder;
     const SideFilesFolder sideFiles(folder);

@@ -8,26 +8,28 @@ namespace velstrom {
 
 namespace {
 
-// What tells the held file from another one put in its place: the volume and the file's index
-// on it, and (for a file rewritten in place) its size and time.
+// What tells the held file from another one put in its place, or from itself changed: the
+// volume and the file's index on it, its size, its last write time and its change time. A
+// program can set the last write time back (SetFileTime, a copy that keeps times), never the
+// change time, which the system sets at every change of the contents or the attributes.
+// Where the file system keeps no change time (it reads 0), the other marks remain.
 struct FileIdentity {
-    BY_HANDLE_FILE_INFORMATION info{};
+    FileStamp stamp;
     bool known = false;
 };
 
 FileIdentity identityOf(HANDLE handle) {
     FileIdentity identity;
-    identity.known = GetFileInformationByHandle(handle, &identity.info) != 0;
+    FileError error;
+    OpenFile file;
+    file.native = reinterpret_cast<std::intptr_t>(handle);
+    identity.stamp = fileStamp(file, error);
+    identity.known = !error;
     return identity;
 }
 
 bool sameFile(const FileIdentity& a, const FileIdentity& b) {
-    return a.known && b.known && a.info.dwVolumeSerialNumber == b.info.dwVolumeSerialNumber &&
-           a.info.nFileIndexHigh == b.info.nFileIndexHigh &&
-           a.info.nFileIndexLow == b.info.nFileIndexLow &&
-           a.info.nFileSizeHigh == b.info.nFileSizeHigh &&
-           a.info.nFileSizeLow == b.info.nFileSizeLow &&
-           CompareFileTime(&a.info.ftLastWriteTime, &b.info.ftLastWriteTime) == 0;
+    return a.known && b.known && a.stamp == b.stamp;
 }
 
 // The file now at path, looked at without reading it and without keeping anyone out.
@@ -58,9 +60,6 @@ bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const By
         closeFile(held);
         return false;
     }
-    if (const auto& hook = fileAccessTestHooks().lastLook) {
-        hook(target);
-    }
     // Nobody can write the held file, but the check costs nothing beside the one that follows.
     if (!sameFile(before, identityOf(reinterpret_cast<HANDLE>(held.native)))) {
         closeFile(held);
@@ -70,6 +69,10 @@ bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const By
         return false;
     }
     closeFile(held);
+    // The moment at risk: the file is let go, and only this look stands before the rename.
+    if (const auto& hook = fileAccessTestHooks().lastLook) {
+        hook(target);
+    }
     if (!sameFile(before, identityAt(target))) {
         DeleteFileW(widePath(temporary).c_str());
         error.reason = "another program changed it or put another file in its place";
