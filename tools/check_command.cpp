@@ -72,8 +72,7 @@ int runCheck(const Invocation& invocation, ToolStreams streams) {
     if (reader.trailingBytes() > 0) {
         out << reader.trailingBytes()
             << " bytes (the program says so at its start and keeps the file as it is beside it "
-               "at its next save)
-";
+               "at its next save)\n";
     } else {
         out << "none\n";
     }
