@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -301,6 +303,34 @@ bool putInPlace(const std::string& temporary, const std::string& target, int hel
     return true;
 }
 
+// The old file's pages in the cache go when it is let go after the rename, and for a large
+// table the kernel takes a while to free them (1.66 GB: 0.17 s), all of it after the file is
+// safe, with the window still waiting. They are dropped on a thread of their own while the new
+// file is written instead: the table is in memory, and nothing reads the old file again.
+class OldPagesDropped {
+  public:
+    explicit OldPagesDropped(int held) {
+        if (held < 0) {
+            return;
+        }
+        try {
+            dropping_ = std::thread([held] { posix_fadvise(held, 0, 0, POSIX_FADV_DONTNEED); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the pages go at the end as before.
+        }
+    }
+    ~OldPagesDropped() {
+        if (dropping_.joinable()) {
+            dropping_.join();
+        }
+    }
+    OldPagesDropped(const OldPagesDropped&) = delete;
+    OldPagesDropped& operator=(const OldPagesDropped&) = delete;
+
+  private:
+    std::thread dropping_;
+};
+
 // The replace; held is the file as this program holds it open (-1 for none), which must still
 // be the one at path, unchanged, at the last moment.
 bool replaceFile(const std::string& path, std::span<const ByteRange> pieces, FileError& error,
@@ -401,6 +431,7 @@ bool replaceFile(const std::string& path, std::span<const ByteRange> pieces, Fil
             return abandon(errno);
         }
     }
+    const OldPagesDropped dropping(held);
     if (!writePieces(fd, pieces, error)) {
         return abandon(0);
     }
