@@ -11,6 +11,14 @@ velstrom_wine_env() {
 # naming the step on stderr, when a step fails.
 velstrom_wine_make() {
   velstrom_wine_env "$1"
+  # The prefix links the Windows user's Documents and Desktop to the home it finds when it is
+  # made, and a program's side files go there: a prefix that the test run shares gets a home
+  # inside itself, so that no run writes into the home of whoever runs the tests. (A session
+  # of a test's own sets a home of its own before.)
+  if [ "${VELSTROM_WINE_OWN_HOME:-0}" = 1 ]; then
+    export HOME="$1/home"
+    mkdir -p "$HOME"
+  fi
   # The first Wine process starts wineserver and winedevice, which keep every inherited
   # descriptor open: started from ctest or a pipe they would hold its output open and the run
   # would never end. So the server is started first, persistent, with nothing attached.
