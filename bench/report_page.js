@@ -63,9 +63,11 @@ function launch() {
     return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
   };
   const close = async () => {
+    const ended = new Promise((resolve) => browser.once('exit', resolve));
     await send('Browser.close').catch(() => {});
+    await Promise.race([ended, new Promise((resolve) => setTimeout(resolve, 5000))]);
     browser.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   };
   return { send, close };
 }
