@@ -460,9 +460,9 @@ MaterialRecord recordOf(const std::vector<std::string>& texts) {
     return record;
 }
 
-TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWithAWord) {
-    // Spread over the chart as real materials are, from a fixed start so that every run is
-    // alike; one more than the page holds.
+// `count` materials named "Material 000000" on, spread over the chart as real materials are,
+// from a fixed start so that every run is alike; every tenth in a family, the rest unassigned.
+void writeSpreadMaterials(const fs::path& dataFile, const fs::path& familiesFile, int count) {
     std::string data;
     std::uint32_t state = 12345;
     const auto next = [&state](double low, double high) {
@@ -471,7 +471,7 @@ TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWit
     };
     const char* families[] = {"metals", "polymers", "ceramics", "foams"};
     std::string familiesCsv = "materialName,family\n";
-    for (int i = 0; i < 100001; ++i) {
+    for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "Material %06d", i);
         const auto number = [](double value) {
@@ -486,8 +486,13 @@ TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWit
             familiesCsv += std::string(name) + "," + families[(i / 10) % 4] + "\n";
         }
     }
-    writeFileBytes(folder / "MANY.DAT", data);
-    writeFileBytes(folder / "velstrom-families.csv", familiesCsv);
+    writeFileBytes(dataFile, data);
+    writeFileBytes(familiesFile, familiesCsv);
+}
+
+TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWithAWord) {
+    // One more than the page holds.
+    writeSpreadMaterials(folder / "MANY.DAT", folder / "velstrom-families.csv", 100001);
     const ToolRun run = runTool({"report", "MANY.DAT", "-o", "many.html"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "velstrom-data: warning: MANY.DAT holds 100001 materials; the page holds "
@@ -519,6 +524,83 @@ TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWit
     EXPECT_EQ(answers[5], "\"Material 000500\"");
     EXPECT_EQ(answers[6], R"x(["drawn",true])x");
     EXPECT_EQ(answers[7], kNoProblems);
+}
+
+// What data-chart says as soon as `change` is made, and what it said from then on (each new
+// value once) until it says "drawn".
+std::string chartStatesAfter(const std::string& change) {
+    return "(async () => { await until(() => document.body.dataset.chart === 'drawn'); "
+           "const states = []; const observer = new MutationObserver(() => { const s = "
+           "document.body.dataset.chart; if (states[states.length - 1] !== s) states.push(s); }); "
+           "observer.observe(document.body, { attributes: true, attributeFilter: ['data-chart'] "
+           "}); " +
+           change +
+           "; const atOnce = document.body.dataset.chart; await until(() => "
+           "document.body.dataset.chart === 'drawn' && states[states.length - 1] === 'drawn'); "
+           "observer.disconnect(); return [atOnce, states]; })()";
+}
+
+std::string typed(const std::string& text) {
+    return "{ const f = document.getElementById('filter'); f.value = '" + text +
+           "'; f.dispatchEvent(new Event('input')); }";
+}
+
+// The canvas beneath the chart has drawn something where the materials lie.
+const std::string kCanvasInked =
+    "(() => { const c = document.querySelector('#chart canvas'); if (!c) return 0; const d = "
+    "c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let n = 0; for (let i = 3; "
+    "i < d.length; i += 4) if (d[i] > 0) ++n; return n; })()";
+
+TEST_F(ReportInBrowser, TwentyThousandMaterialsRedrawOnEachChangeAndTheRankingFollows) {
+    writeSpreadMaterials(folder / "MANY.DAT", folder / "velstrom-families.csv", 20000);
+    const ToolRun run = runTool({"report", "MANY.DAT", "-o", "many.html"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string chartState = "[document.querySelectorAll('#chart canvas').length, "
+                                   "document.getElementById('chart').dataset.points, " +
+                                   kCanvasInked + " > 500, " + kPoints + "]";
+    const std::string rankedFirst = kRankedNames + ".slice(0, 5)";
+    const std::vector<std::string> answers = askBrowser(
+        folder / "many.html",
+        {// All of them: one mark a cell on the canvas, and the best 200 ranked.
+         chartState, "document.querySelectorAll('#ranking li').length",
+         "JSON.stringify(" + rankedFirst + ") === JSON.stringify(" +
+             rankedIndependently("m.numbers[1]", "m.numbers[2]", "1", "true") + ".slice(0, 5))",
+         // A keystroke: drawing at once, then drawn; 1000 materials, each its own point.
+         chartStatesAfter(typed("material 019")),
+         chartState + ".concat([document.getElementById('chart').dataset.marks])",
+         "JSON.stringify(" + rankedFirst + ") === JSON.stringify(" +
+             rankedIndependently("m.numbers[1]", "m.numbers[2]", "1",
+                                 "m.fields[0].startsWith('Material 019')") +
+             ".slice(0, 5))",
+         // An axis change, the same; the ranking by the new axes.
+         chartStatesAfter(choose("x-property", "yieldStrength")),
+         "[document.getElementById('ranking-heading').textContent, JSON.stringify(" + rankedFirst +
+             ") === JSON.stringify(" +
+             rankedIndependently("m.numbers[1]", "m.numbers[3]", "1",
+                                 "m.fields[0].startsWith('Material 019')") +
+             ".slice(0, 5))]",
+         // Few enough for names: the points are the chart's own again.
+         chartStatesAfter(typed("material 0199")), chartState,
+         // Back to all of them: the focus on a name in the table marks its point.
+         chartStatesAfter(typed("")),
+         "(async () => { document.querySelector('#materials tbody th button').focus(); await "
+         "until(() => document.querySelectorAll('#chart .marked_marks path').length === 1); "
+         "return document.querySelector('#chart .markedlabel_marks text').textContent; })()",
+         "!problems"},
+        folder.path());
+    EXPECT_EQ(answers[0], R"x([1,"20000",true,0])x");
+    EXPECT_EQ(answers[1], "200");
+    EXPECT_EQ(answers[2], "true");
+    EXPECT_EQ(answers[3], R"x(["drawing",["drawing","drawn"]])x");
+    EXPECT_EQ(answers[4], R"x([1,"1000",true,0,"1000"])x");
+    EXPECT_EQ(answers[5], "true");
+    EXPECT_EQ(answers[6], R"x(["drawing",["drawing","drawn"]])x");
+    EXPECT_EQ(answers[7], R"x(["Ranking by E/σy",true])x");
+    EXPECT_EQ(answers[8], R"x(["drawing",["drawing","drawn"]])x");
+    EXPECT_EQ(answers[9], R"x([0,"100",false,100])x");
+    EXPECT_EQ(answers[10], R"x(["drawing",["drawing","drawn"]])x");
+    EXPECT_EQ(answers[11], "\"Material 000000\"");
+    EXPECT_EQ(answers[12], kNoProblems);
 }
 
 } // namespace

@@ -12,6 +12,7 @@ const { formatted } = require('format');
 const { extent, axisOf } = require('axes');
 const { bubble, groups } = require('bubbles');
 const { createPlotted } = require('plotted');
+const { nthSmallest } = require('order');
 
 const LEVEL_STEPS = 400;
 // Up to MOST_LABELLED_POINTS materials the chart draws each point in its SVG, with names;
@@ -72,9 +73,11 @@ function plotPoints(materials, indices, axes) {
 function notPlotted(passing, axes, onX, onY) {
   const left = [];
   let count = 0;
+  const sides = [[axes.x, onX], [axes.y, onY]];
   for (const m of passing) {
     const i = m.index;
-    for (const [property, on] of [[axes.x, onX], [axes.y, onY]]) {
+    if (onX.value[i] === onX.value[i] && !onX.span[i] && onY.value[i] === onY.value[i] && !onY.span[i]) continue;
+    for (const [property, on] of sides) {
       if (on.value[i] === on.value[i] && !on.span[i]) continue;
       count += 1;
       if (left.length >= MOST_NOT_PLOTTED) continue;
@@ -93,6 +96,8 @@ function drawingSpace(log, xDomain, yDomain) {
   const [v0, v1] = yDomain.map(to);
   return {
     in: (x, y) => [((to(x) - u0) / (u1 - u0)) * WIDTH, ((to(y) - v0) / (v1 - v0)) * HEIGHT],
+    u: (x) => ((to(x) - u0) / (u1 - u0)) * WIDTH,
+    v: (y) => ((to(y) - v0) / (v1 - v0)) * HEIGHT,
     out: (u, v) => [from(u0 + (u / WIDTH) * (u1 - u0)), from(v0 + (v / HEIGHT) * (v1 - v0))],
   };
 }
@@ -441,13 +446,18 @@ function createChart(materials, columns, onPointClicked) {
     const field = byId('merit-value');
     slider.disabled = field.disabled = values.length === 0;
     if (!values.length) return 1;
-    values.sort();
-    const lowEnd = Math.log10(values[0]) - 0.5;
-    const highEnd = Math.log10(values[values.length - 1]) + 0.5;
+    let least = Infinity;
+    let most = -Infinity;
+    for (const v of values) {
+      if (v < least) least = v;
+      if (v > most) most = v;
+    }
+    const lowEnd = Math.log10(least) - 0.5;
+    const highEnd = Math.log10(most) + 0.5;
     slider.min = String(lowEnd);
     slider.max = String(highEnd);
     slider.step = String((highEnd - lowEnd) / LEVEL_STEPS);
-    const middle = values[Math.floor(values.length / 2)];
+    const middle = nthSmallest(values, Math.floor(values.length / 2));
     slider.value = String(Math.log10(middle));
     field.value = showValue(middle);
     return middle;

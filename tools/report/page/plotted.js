@@ -77,7 +77,8 @@ function createPlotted(materials, columns) {
     const first = new Int32Array(size);
     const family = columns.family;
     for (const i of plotted.indices) {
-      const [u, v] = space.in(onX.value[i], onY.value[i]);
+      const u = space.u(onX.value[i]);
+      const v = space.v(onY.value[i]);
       const a = Math.max(0, Math.min(columnsAcross - 1, Math.floor((u / width) * columnsAcross)));
       const b = Math.max(0, Math.min(rowsUp - 1, Math.floor((v / height) * rowsUp)));
       const cell = (family[i] * columnsAcross + a) * rowsUp + b;

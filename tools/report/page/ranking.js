@@ -5,6 +5,7 @@
 const { byId, element } = require('dom');
 const { meritUnit } = require('indices');
 const { shownUnits } = require('properties');
+const { nthSmallest } = require('order');
 const { formatted, notationFor } = require('format');
 
 const MOST_RANKED = 200;
@@ -32,10 +33,7 @@ function rankedBy(passing, merit, columns, most) {
   const values = meritValues(passing, merit, columns);
   const finite = values.filter((v) => Number.isFinite(v));
   let cut = merit.low ? Infinity : -Infinity;
-  if (finite.length > most) {
-    finite.sort();
-    cut = merit.low ? finite[most - 1] : finite[finite.length - most];
-  }
+  if (finite.length > most) cut = nthSmallest(finite, merit.low ? most - 1 : finite.length - most);
   const ranked = [];
   passing.forEach((m, k) => {
     const value = values[k];
