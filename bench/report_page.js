@@ -147,7 +147,7 @@ async function main() {
     const label = entry.slice(0, at);
     const page = entry.slice(at + 1);
     const baseline = baselineOf(page);
-    const figures = { label, first: [], parse: [], keystroke: [], axis: [] };
+    const figures = { label, first: [], parse: [], keystroke: [], rows: [], axis: [] };
     for (let i = 0; i < repetitions; ++i) {
       // The page and its baseline one after the other, so that both see the same machine.
       figures.parse.push(await open(baseline));
@@ -159,6 +159,11 @@ async function main() {
       await evaluate('timed(() => typeFilter("stee"))');
       figures.keystroke.push(await evaluate('timed(() => typeFilter("steel"))'));
     }
+    // A keystroke that brings other materials into the table's first rows.
+    for (let i = 0; i < repetitions; ++i) {
+      await evaluate('timed(() => typeFilter(""))');
+      figures.rows.push(await evaluate('timed(() => typeFilter("s"))'));
+    }
     await evaluate('timed(() => typeFilter(""))');
     for (let i = 0; i < repetitions; ++i) {
       figures.axis.push(await evaluate(`timed(() => chooseX("${i % 2 ? 'density' : 'yieldStrength'}"))`));
@@ -168,6 +173,7 @@ async function main() {
     results.push(figures);
     console.error(`${label} (${count} materials): first ${figures.first.map((v) => v.toFixed(0)).join(' ')} ms; ` +
       `parse only ${figures.parse.map((v) => v.toFixed(0)).join(' ')}; keystroke ${figures.keystroke.map((v) => v.toFixed(0)).join(' ')}; ` +
+      `keystroke, new rows ${figures.rows.map((v) => v.toFixed(0)).join(' ')}; ` +
       `axis ${figures.axis.map((v) => v.toFixed(0)).join(' ')}`);
   }
   await browser.close();
@@ -177,7 +183,8 @@ async function main() {
   const rows = [];
   for (const r of results) {
     const bigger = r !== reference;
-    for (const [what, key, goal] of [['Report page: filter keystroke to drawn', 'keystroke', '<= 2x at 100 k'],
+    for (const [what, key, goal] of [['Report page: filter keystroke to drawn ("stee" to "steel")', 'keystroke', '<= 2x at 100 k'],
+      ['Report page: filter keystroke to drawn, new table rows ("" to "s")', 'rows', '<= 2x at 100 k'],
       ['Report page: axis change to drawn', 'axis', '<= 2x at 100 k']]) {
       const mine = median(r[key]);
       const theirs = median(reference[key]);

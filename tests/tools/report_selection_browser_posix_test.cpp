@@ -583,9 +583,17 @@ TEST_F(ReportInBrowser, TwentyThousandMaterialsRedrawOnEachChangeAndTheRankingFo
          chartStatesAfter(typed("material 0199")), chartState,
          // Back to all of them: the focus on a name in the table marks its point.
          chartStatesAfter(typed("")),
-         "(async () => { document.querySelector('#materials tbody th button').focus(); await "
+         "(async () => { document.querySelector('#materials tbody th button').focus(); "
+         "await "
          "until(() => document.querySelectorAll('#chart .marked_marks path').length === 1); "
          "return document.querySelector('#chart .markedlabel_marks text').textContent; })()",
+         // The chart saved as SVG holds the canvas's points as a picture beneath it.
+         "(async () => { let saved = null; URL.createObjectURL = (blob) => { saved = blob; "
+         "return 'blob:saved'; }; HTMLAnchorElement.prototype.click = () => {}; "
+         "document.getElementById('save-chart').click(); await until(() => saved !== null); "
+         "const text = await saved.text(); return [text.startsWith('<svg'), "
+         "text.includes('<image'), text.includes('href=\"data:image/png;base64,')]; "
+         "})()",
          "!problems"},
         folder.path());
     EXPECT_EQ(answers[0], R"x([1,"20000",true,0])x");
@@ -600,7 +608,8 @@ TEST_F(ReportInBrowser, TwentyThousandMaterialsRedrawOnEachChangeAndTheRankingFo
     EXPECT_EQ(answers[9], R"x([0,"100",false,100])x");
     EXPECT_EQ(answers[10], R"x(["drawing",["drawing","drawn"]])x");
     EXPECT_EQ(answers[11], "\"Material 000000\"");
-    EXPECT_EQ(answers[12], kNoProblems);
+    EXPECT_EQ(answers[12], "[true,true,true]");
+    EXPECT_EQ(answers[13], kNoProblems);
 }
 
 } // namespace

@@ -667,7 +667,16 @@ function createChart(materials, columns, onPointClicked) {
 
   function save(view) {
     if (!state.view) return;
-    state.view.toSVG().then((svg) => {
+    state.view.toSVG().then((drawing) => {
+      let svg = drawing;
+      const canvas = byId('chart').querySelector('canvas');
+      if (state.cells && canvas) {
+        // The points on the canvas go into the saved chart as its lowest layer, a picture.
+        const [left, top] = state.view.origin();
+        const picture = `<image x="${left}" y="${top}" width="${WIDTH}" height="${HEIGHT}" href="${canvas.toDataURL('image/png')}"/>`;
+        const open = svg.indexOf('>', svg.indexOf('<svg')) + 1;
+        svg = svg.slice(0, open) + picture + svg.slice(open);
+      }
       const link = element('a');
       link.href = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
       link.download = `${view.y}-against-${view.x}.svg`;
