@@ -106,12 +106,14 @@ function showControls(screen, merit) {
 function refresh({ table = true } = {}) {
   document.body.dataset.chart = 'drawing';
   showViewInAddress();
-  const screen = screened(materials, view, columns);
+  // The changes that leave the table as it is (axes, scales, index, pins) leave the
+  // screening as it is too.
+  const screen = table || !lastScreen ? screened(materials, view, columns) : lastScreen;
   lastScreen = screen;
   const merit = meritOf(view);
   showControls(screen, merit);
   if (table) tableView.fill(view, screen.passing);
-  fillRanking(screen.passing, merit, columns);
+  fillRanking(materials, screen, merit, columns);
   fillCompare(view, view.pins.map((name) => byName.get(name)), merit, togglePin);
   chart.draw(view, screen.passing, merit, view.pins.map((name) => byName.get(name)));
 }

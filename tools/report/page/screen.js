@@ -41,7 +41,8 @@ function screened(materials, view, columns) {
     }
     if (passes) passing.push(m);
   }
-  return { passing, limits, filteredOut, familiesOut };
+  const indices = Int32Array.from(passing, (m) => m.index);
+  return { passing, indices, limits, filteredOut, familiesOut };
 }
 
 module.exports = { screened };
