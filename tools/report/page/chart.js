@@ -70,17 +70,17 @@ function plotPoints(materials, indices, axes) {
 
 // The passing materials' values that cannot be drawn or are drawn as spans: the first ones
 // with their texts and reasons, and how many in all.
-function notPlotted(passing, axes, onX, onY) {
+function notPlotted(materials, passing, axes, onX, onY) {
   const left = [];
   let count = 0;
   const sides = [[axes.x, onX], [axes.y, onY]];
-  for (const m of passing) {
-    const i = m.index;
+  for (const i of passing) {
     if (onX.value[i] === onX.value[i] && !onX.span[i] && onY.value[i] === onY.value[i] && !onY.span[i]) continue;
     for (const [property, on] of sides) {
       if (on.value[i] === on.value[i] && !on.span[i]) continue;
       count += 1;
       if (left.length >= MOST_NOT_PLOTTED) continue;
+      const m = materials[i];
       const drawn = drawable(m, property, axes.log, axes.textbook);
       left.push({ material: m, property, found: drawn.found, why: drawn.why });
     }
@@ -344,8 +344,13 @@ function patchChart(vegaChart, merit, filled) {
   return vegaChart;
 }
 
+// The list as last drawn: a redraw that leaves it the same leaves its rows alone.
+let notPlottedShown = null;
 function fillNotPlotted({ left, count }) {
   const body = byId('not-plotted').tBodies[0];
+  const shown = `${count}\n${left.map((e) => `${e.material.index} ${e.property.key} ${e.found} ${e.why}`).join('\n')}`;
+  if (shown === notPlottedShown) return;
+  notPlottedShown = shown;
   const rows = document.createDocumentFragment();
   for (const entry of left.slice(0, MOST_NOT_PLOTTED)) {
     const row = element('tr');
@@ -538,19 +543,20 @@ function createChart(materials, columns, onPointClicked) {
     if (best) onPointClicked(materials[best.c.index].name);
   }
 
-  async function draw(view, passing, merit, pinnedMaterials) {
+  // `passing`: the materials that pass, and `indices` their places in the data.
+  async function draw(view, passing, indices, merit, pinnedMaterials) {
     const axes = { x: propertyNamed(view.x), y: propertyNamed(view.y), log: view.log, textbook: view.textbook };
     state.merit = merit;
     const onX = plotted.drawn(axes.x, axes.log, axes.textbook);
     const onY = plotted.drawn(axes.y, axes.log, axes.textbook);
-    const shown = plotted.plottedOf(passing, onX, onY);
+    const shown = plotted.plottedOf(indices, onX, onY);
     const count = shown.indices.length;
     const many = count > MOST_SINGLE_POINTS;
     // Past the points that get names, the points go on a canvas beneath the chart.
     const onCanvas = count > MOST_LABELLED_POINTS;
     const points = many ? [] : plotPoints(materials, shown.indices, axes);
     const level = setLevelRange(levelValues(shown.indices, onX, onY, merit));
-    fillNotPlotted(notPlotted(passing, axes, onX, onY));
+    fillNotPlotted(notPlotted(materials, indices, axes, onX, onY));
     const spans = shown.spans;
     byId('plotted-count').textContent =
       `${count} of ${passing.length} passing materials plotted` +

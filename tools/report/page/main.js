@@ -115,7 +115,7 @@ function refresh({ table = true } = {}) {
   if (table) tableView.fill(view, screen.passing);
   fillRanking(materials, screen, merit, columns);
   fillCompare(view, view.pins.map((name) => byName.get(name)), merit, togglePin);
-  chart.draw(view, screen.passing, merit, view.pins.map((name) => byName.get(name)));
+  chart.draw(view, screen.passing, screen.indices, merit, view.pins.map((name) => byName.get(name)));
 }
 
 // A limit or the filter as it is typed: the page redraws at once, at every size.

@@ -49,14 +49,13 @@ function createPlotted(materials, columns) {
     return set;
   }
 
-  // The passing materials (by index) that have both axes, and the chart's extent over them.
+  // The passing materials (their places in the data) that have both axes, and the chart's extent over them.
   function plottedOf(passing, onX, onY) {
     const indices = new Int32Array(passing.length);
     let count = 0;
     let spans = 0;
     const ends = [Infinity, -Infinity, Infinity, -Infinity];
-    for (const m of passing) {
-      const i = m.index;
+    for (const i of passing) {
       if (onX.value[i] !== onX.value[i] || onY.value[i] !== onY.value[i]) continue;
       indices[count++] = i;
       if (onX.span[i] || onY.span[i]) spans += 1;
