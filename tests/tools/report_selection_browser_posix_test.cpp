@@ -545,10 +545,17 @@ std::string typed(const std::string& text) {
            "'; f.dispatchEvent(new Event('input')); }";
 }
 
+// The canvas's pixels, read from a copy: the page's own canvas is never read back, which
+// Chromium would warn of when it happens more than once.
+const std::string kPixelsOf =
+    "window.pixelsOf = (c) => { const copy = document.createElement('canvas'); copy.width = "
+    "c.width; copy.height = c.height; const g = copy.getContext('2d'); g.drawImage(c, 0, 0); "
+    "return g.getImageData(0, 0, c.width, c.height).data; }, true";
+
 // The canvas beneath the chart has drawn something where the materials lie.
 const std::string kCanvasInked =
     "(() => { const c = document.querySelector('#chart canvas'); if (!c) return 0; const d = "
-    "c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let n = 0; for (let i = 3; "
+    "pixelsOf(c); let n = 0; for (let i = 3; "
     "i < d.length; i += 4) if (d[i] > 0) ++n; return n; })()";
 
 TEST_F(ReportInBrowser, TwentyThousandMaterialsRedrawOnEachChangeAndTheRankingFollows) {
@@ -561,7 +568,8 @@ TEST_F(ReportInBrowser, TwentyThousandMaterialsRedrawOnEachChangeAndTheRankingFo
     const std::string rankedFirst = kRankedNames + ".slice(0, 5)";
     const std::vector<std::string> answers = askBrowser(
         folder / "many.html",
-        {// All of them: one mark a cell on the canvas, and the best 200 ranked.
+        {kPixelsOf,
+         // All of them: one mark a cell on the canvas, and the best 200 ranked.
          chartState, "document.querySelectorAll('#ranking li').length",
          "JSON.stringify(" + rankedFirst + ") === JSON.stringify(" +
              rankedIndependently("m.numbers[1]", "m.numbers[2]", "1", "true") + ".slice(0, 5))",
@@ -572,6 +580,18 @@ TEST_F(ReportInBrowser, TwentyThousandMaterialsRedrawOnEachChangeAndTheRankingFo
              rankedIndependently("m.numbers[1]", "m.numbers[2]", "1",
                                  "m.fields[0].startsWith('Material 019')") +
              ".slice(0, 5))",
+         // The pointer over an inked pixel of the canvas tells the material there.
+         "(async () => { const c = document.querySelector('#chart canvas'); const d = "
+         "pixelsOf(c); let at = -1; for (let i = "
+         "3; i < d.length && at < 0; i += 4) if (d[i] > 200) at = (i - 3) / 4; const box = "
+         "c.getBoundingClientRect(); const x = box.left + ((at % c.width) + 0.5) * box.width / "
+         "c.width; const y = box.top + (Math.floor(at / c.width) + 0.5) * box.height / c.height; "
+         "document.querySelector('#chart svg').dispatchEvent(new PointerEvent('pointermove', { "
+         "clientX: x, clientY: y, bubbles: true })); await until(() => "
+         "document.querySelector('#points-tooltip.visible')); return "
+         "/^MaterialMaterial "
+         "019\\d{3}Family(Unassigned|Metals|Polymers|Ceramics|Foams)/"
+         ".test(document.getElementById('points-tooltip').textContent); })()",
          // An axis change, the same; the ranking by the new axes.
          chartStatesAfter(choose("x-property", "yieldStrength")),
          "[document.getElementById('ranking-heading').textContent, JSON.stringify(" + rankedFirst +
@@ -596,20 +616,22 @@ TEST_F(ReportInBrowser, TwentyThousandMaterialsRedrawOnEachChangeAndTheRankingFo
          "})()",
          "!problems"},
         folder.path());
-    EXPECT_EQ(answers[0], R"x([1,"20000",true,0])x");
-    EXPECT_EQ(answers[1], "200");
-    EXPECT_EQ(answers[2], "true");
-    EXPECT_EQ(answers[3], R"x(["drawing",["drawing","drawn"]])x");
-    EXPECT_EQ(answers[4], R"x([1,"1000",true,0,"1000"])x");
-    EXPECT_EQ(answers[5], "true");
-    EXPECT_EQ(answers[6], R"x(["drawing",["drawing","drawn"]])x");
-    EXPECT_EQ(answers[7], R"x(["Ranking by E/σy",true])x");
+    EXPECT_EQ(answers[0], "true");
+    EXPECT_EQ(answers[1], R"x([1,"20000",true,0])x");
+    EXPECT_EQ(answers[2], "200");
+    EXPECT_EQ(answers[3], "true");
+    EXPECT_EQ(answers[4], R"x(["drawing",["drawing","drawn"]])x");
+    EXPECT_EQ(answers[5], R"x([1,"1000",true,0,"1000"])x");
+    EXPECT_EQ(answers[6], "true");
+    EXPECT_EQ(answers[7], "true");
     EXPECT_EQ(answers[8], R"x(["drawing",["drawing","drawn"]])x");
-    EXPECT_EQ(answers[9], R"x([0,"100",false,100])x");
+    EXPECT_EQ(answers[9], R"x(["Ranking by E/σy",true])x");
     EXPECT_EQ(answers[10], R"x(["drawing",["drawing","drawn"]])x");
-    EXPECT_EQ(answers[11], "\"Material 000000\"");
-    EXPECT_EQ(answers[12], "[true,true,true]");
-    EXPECT_EQ(answers[13], kNoProblems);
+    EXPECT_EQ(answers[11], R"x([0,"100",false,100])x");
+    EXPECT_EQ(answers[12], R"x(["drawing",["drawing","drawn"]])x");
+    EXPECT_EQ(answers[13], "\"Material 000000\"");
+    EXPECT_EQ(answers[14], "[true,true,true]");
+    EXPECT_EQ(answers[15], kNoProblems);
 }
 
 } // namespace

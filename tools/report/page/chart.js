@@ -529,24 +529,68 @@ function createChart(materials, columns, onPointClicked) {
     else state.view.signal('markedName', name).runAsync();
   }
 
-  // A click on the canvas beneath the chart: the material of a cell that holds one.
-  function cellClicked(canvas, event) {
-    if (!state.cells) return;
+  // The mark on the canvas beneath the chart nearest the pointer, within a few pixels; with
+  // `single`, only a mark of one material.
+  function markAt(canvas, event, single) {
+    if (!state.cells) return null;
     const box = canvas.getBoundingClientRect();
     const u = ((event.clientX - box.left) / box.width) * WIDTH;
     const v = HEIGHT - ((event.clientY - box.top) / box.height) * HEIGHT;
     let best = null;
     for (const c of state.cells.cells) {
       const d = (c.u - u) ** 2 + (c.v - v) ** 2;
-      if (c.index >= 0 && d <= 36 && (!best || d < best.d)) best = { d, c };
+      if ((!single || c.index >= 0) && d <= 36 && (!best || d < best.d)) best = { d, c };
     }
-    if (best) onPointClicked(materials[best.c.index].name);
+    return best ? best.c : null;
+  }
+
+  // A click on the canvas: the material of a mark that holds one.
+  function cellClicked(canvas, event) {
+    const c = markAt(canvas, event, true);
+    if (c) onPointClicked(materials[c.index].name);
+  }
+
+  // The pointer over a mark on the canvas tells what it holds, as the chart's own tooltips do.
+  function showTip(canvas, event, axes) {
+    let tip = byId('points-tooltip');
+    const c = markAt(canvas, event, false);
+    if (!c) {
+      if (tip) tip.classList.remove('visible');
+      return;
+    }
+    if (!tip) {
+      tip = element('div');
+      tip.id = 'points-tooltip';
+      tip.setAttribute('aria-hidden', 'true');
+      document.body.appendChild(tip);
+    }
+    const rows = [];
+    if (c.index >= 0) {
+      const m = materials[c.index];
+      rows.push(['Material', m.name], ['Family', familyNamed(m.family).label]);
+      rows.push([axisTitle(axes.x, axes.textbook), drawable(m, axes.x, axes.log, axes.textbook).found]);
+      rows.push([axisTitle(axes.y, axes.textbook), drawable(m, axes.y, axes.log, axes.textbook).found]);
+    } else {
+      rows.push(['Material', `${c.count} materials`], ['Family', FAMILIES[c.family].label]);
+    }
+    const table = element('table');
+    for (const [key, value] of rows) {
+      const row = element('tr');
+      row.append(element('td', key, 'key'), element('td', value, 'value'));
+      table.appendChild(row);
+    }
+    tip.replaceChildren(table);
+    tip.style.left = `${event.clientX + 10}px`;
+    tip.style.top = `${event.clientY + 10}px`;
+    tip.classList.add('visible');
   }
 
   // `passing`: the materials that pass, and `indices` their places in the data.
   async function draw(view, passing, indices, merit, pinnedMaterials) {
     const axes = { x: propertyNamed(view.x), y: propertyNamed(view.y), log: view.log, textbook: view.textbook };
     state.merit = merit;
+    const tip = byId('points-tooltip');
+    if (tip) tip.classList.remove('visible');
     const onX = plotted.drawn(axes.x, axes.log, axes.textbook);
     const onY = plotted.drawn(axes.y, axes.log, axes.textbook);
     const shown = plotted.plottedOf(indices, onX, onY);
@@ -653,6 +697,11 @@ function createChart(materials, columns, onPointClicked) {
       drawn.addEventListener('click', (event, item) => {
         if (!item || !item.mark || item.mark.name !== 'points_marks') cellClicked(canvas, event);
       });
+      drawn.addEventListener('pointermove', (event, item) => {
+        if (item && item.mark && item.mark.name === 'pinned_marks') showTip(canvas, { clientX: -1e9, clientY: -1e9 }, axes);
+        else showTip(canvas, event, axes);
+      });
+      drawn.addEventListener('pointerout', () => showTip(canvas, { clientX: -1e9, clientY: -1e9 }, axes));
     }
     if (drawn) {
       drawn.addSignalListener('meritLevel', (name, value) => showLevel(value));
