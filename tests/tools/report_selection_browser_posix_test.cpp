@@ -460,11 +460,11 @@ MaterialRecord recordOf(const std::vector<std::string>& texts) {
     return record;
 }
 
-TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWithAWord) {
-    // Spread over the chart as real materials are, from a fixed start so that every run is
-    // alike; twice what the page holds, so that it holds every second material. The file is
-    // written as it is made.
-    std::ofstream data(folder / "MANY.DAT", std::ios::binary);
+// `count` materials named "Material 000000" on, spread over the chart as real materials are,
+// from a fixed start so that every run is alike; every tenth in a family, the rest unassigned.
+// The data file is written as it is made.
+void writeSpreadMaterials(const fs::path& dataFile, const fs::path& familiesFile, int count) {
+    std::ofstream data(dataFile, std::ios::binary);
     std::uint32_t state = 12345;
     const auto next = [&state](double low, double high) {
         state = state * 1664525u + 1013904223u;
@@ -472,7 +472,7 @@ TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWit
     };
     const char* families[] = {"metals", "polymers", "ceramics", "foams"};
     std::string familiesCsv = "materialName,family\n";
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "Material %06d", i);
         const auto number = [](double value) {
@@ -489,7 +489,12 @@ TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWit
     }
     data.close();
     ASSERT_TRUE(data);
-    writeFileBytes(folder / "velstrom-families.csv", familiesCsv);
+    writeFileBytes(familiesFile, familiesCsv);
+}
+
+TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWithAWord) {
+    // Twice what the page holds, so that it holds every second material.
+    writeSpreadMaterials(folder / "MANY.DAT", folder / "velstrom-families.csv", 200000);
     const ToolRun run = runTool({"report", "MANY.DAT", "-o", "many.html"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "velstrom-data: warning: MANY.DAT holds 200000 materials, more than a page "
@@ -525,6 +530,114 @@ TEST_F(ReportInBrowser, AHundredThousandMaterialsOpenAndDrawAndMoreAreLeftOutWit
     EXPECT_EQ(answers[5], "\"Material 001000\"");
     EXPECT_EQ(answers[6], R"x(["drawn",true])x");
     EXPECT_EQ(answers[7], kNoProblems);
+}
+
+// What data-chart says as soon as `change` is made, and what it said from then on (each new
+// value once) until it says "drawn".
+std::string chartStatesAfter(const std::string& change) {
+    return "(async () => { await until(() => document.body.dataset.chart === 'drawn'); "
+           "const states = []; const observer = new MutationObserver(() => { const s = "
+           "document.body.dataset.chart; if (states[states.length - 1] !== s) states.push(s); }); "
+           "observer.observe(document.body, { attributes: true, attributeFilter: ['data-chart'] "
+           "}); " +
+           change +
+           "; const atOnce = document.body.dataset.chart; await until(() => "
+           "document.body.dataset.chart === 'drawn' && states[states.length - 1] === 'drawn'); "
+           "observer.disconnect(); return [atOnce, states]; })()";
+}
+
+std::string typed(const std::string& text) {
+    return "{ const f = document.getElementById('filter'); f.value = '" + text +
+           "'; f.dispatchEvent(new Event('input')); }";
+}
+
+// The canvas's pixels, read from a copy: the page's own canvas is never read back, which
+// Chromium would warn of when it happens more than once.
+const std::string kPixelsOf =
+    "window.pixelsOf = (c) => { const copy = document.createElement('canvas'); copy.width = "
+    "c.width; copy.height = c.height; const g = copy.getContext('2d'); g.drawImage(c, 0, 0); "
+    "return g.getImageData(0, 0, c.width, c.height).data; }, true";
+
+// The canvas beneath the chart has drawn something where the materials lie.
+const std::string kCanvasInked =
+    "(() => { const c = document.querySelector('#chart canvas'); if (!c) return 0; const d = "
+    "pixelsOf(c); let n = 0; for (let i = 3; "
+    "i < d.length; i += 4) if (d[i] > 0) ++n; return n; })()";
+
+TEST_F(ReportInBrowser, TwentyThousandMaterialsRedrawOnEachChangeAndTheRankingFollows) {
+    writeSpreadMaterials(folder / "MANY.DAT", folder / "velstrom-families.csv", 20000);
+    const ToolRun run = runTool({"report", "MANY.DAT", "-o", "many.html"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string chartState = "[document.querySelectorAll('#chart canvas').length, "
+                                   "document.getElementById('chart').dataset.points, " +
+                                   kCanvasInked + " > 500, " + kPoints + "]";
+    const std::string rankedFirst = kRankedNames + ".slice(0, 5)";
+    const std::vector<std::string> answers = askBrowser(
+        folder / "many.html",
+        {kPixelsOf,
+         // All of them: one mark a cell on the canvas, and the best 200 ranked.
+         chartState, "document.querySelectorAll('#ranking li').length",
+         "JSON.stringify(" + rankedFirst + ") === JSON.stringify(" +
+             rankedIndependently("m.numbers[1]", "m.numbers[2]", "1", "true") + ".slice(0, 5))",
+         // A keystroke: drawing at once, then drawn; 1000 materials, each its own point.
+         chartStatesAfter(typed("material 019")),
+         chartState + ".concat([document.getElementById('chart').dataset.marks])",
+         "JSON.stringify(" + rankedFirst + ") === JSON.stringify(" +
+             rankedIndependently("m.numbers[1]", "m.numbers[2]", "1",
+                                 "m.fields[0].startsWith('Material 019')") +
+             ".slice(0, 5))",
+         // The pointer over an inked pixel of the canvas tells the material there.
+         "(async () => { const c = document.querySelector('#chart canvas'); const d = "
+         "pixelsOf(c); let at = -1; for (let i = "
+         "3; i < d.length && at < 0; i += 4) if (d[i] > 200) at = (i - 3) / 4; const box = "
+         "c.getBoundingClientRect(); const x = box.left + ((at % c.width) + 0.5) * box.width / "
+         "c.width; const y = box.top + (Math.floor(at / c.width) + 0.5) * box.height / c.height; "
+         "document.querySelector('#chart svg').dispatchEvent(new PointerEvent('pointermove', { "
+         "clientX: x, clientY: y, bubbles: true })); await until(() => "
+         "document.querySelector('#points-tooltip.visible')); return "
+         "/^MaterialMaterial "
+         "019\\d{3}Family(Unassigned|Metals|Polymers|Ceramics|Foams)/"
+         ".test(document.getElementById('points-tooltip').textContent); })()",
+         // An axis change, the same; the ranking by the new axes.
+         chartStatesAfter(choose("x-property", "yieldStrength")),
+         "[document.getElementById('ranking-heading').textContent, JSON.stringify(" + rankedFirst +
+             ") === JSON.stringify(" +
+             rankedIndependently("m.numbers[1]", "m.numbers[3]", "1",
+                                 "m.fields[0].startsWith('Material 019')") +
+             ".slice(0, 5))]",
+         // Few enough for names: the points are the chart's own again.
+         chartStatesAfter(typed("material 0199")), chartState,
+         // Back to all of them: the focus on a name in the table marks its point.
+         chartStatesAfter(typed("")),
+         "(async () => { document.querySelector('#materials tbody th button').focus(); "
+         "await "
+         "until(() => document.querySelectorAll('#chart .marked_marks path').length === 1); "
+         "return document.querySelector('#chart .markedlabel_marks text').textContent; })()",
+         // The chart saved as SVG holds the canvas's points as a picture beneath it.
+         "(async () => { let saved = null; URL.createObjectURL = (blob) => { saved = blob; "
+         "return 'blob:saved'; }; HTMLAnchorElement.prototype.click = () => {}; "
+         "document.getElementById('save-chart').click(); await until(() => saved !== null); "
+         "const text = await saved.text(); return [text.startsWith('<svg'), "
+         "text.includes('<image'), text.includes('href=\"data:image/png;base64,')]; "
+         "})()",
+         "!problems"},
+        folder.path());
+    EXPECT_EQ(answers[0], "true");
+    EXPECT_EQ(answers[1], R"x([1,"20000",true,0])x");
+    EXPECT_EQ(answers[2], "200");
+    EXPECT_EQ(answers[3], "true");
+    EXPECT_EQ(answers[4], R"x(["drawing",["drawing","drawn"]])x");
+    EXPECT_EQ(answers[5], R"x([1,"1000",true,0,"1000"])x");
+    EXPECT_EQ(answers[6], "true");
+    EXPECT_EQ(answers[7], "true");
+    EXPECT_EQ(answers[8], R"x(["drawing",["drawing","drawn"]])x");
+    EXPECT_EQ(answers[9], R"x(["Ranking by E/σy",true])x");
+    EXPECT_EQ(answers[10], R"x(["drawing",["drawing","drawn"]])x");
+    EXPECT_EQ(answers[11], R"x([0,"100",false,100])x");
+    EXPECT_EQ(answers[12], R"x(["drawing",["drawing","drawn"]])x");
+    EXPECT_EQ(answers[13], "\"Material 000000\"");
+    EXPECT_EQ(answers[14], "[true,true,true]");
+    EXPECT_EQ(answers[15], kNoProblems);
 }
 
 } // namespace

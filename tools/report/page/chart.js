@@ -11,11 +11,14 @@ const { lineValue, rankedFromLine } = require('indices');
 const { formatted } = require('format');
 const { extent, axisOf } = require('axes');
 const { bubble, groups } = require('bubbles');
+const { createPlotted } = require('plotted');
+const { nthSmallest } = require('order');
 
 const LEVEL_STEPS = 400;
-// Above these counts the chart draws on a canvas, names no points and, further up, draws one
-// mark for each small cell of the plot that holds materials of a family.
-const MOST_SVG_POINTS = 2000;
+// Up to MOST_LABELLED_POINTS materials the chart draws each point in its SVG, with names;
+// above, the points go on a canvas beneath it (the table and the ranking still name every
+// material), and above MOST_SINGLE_POINTS one mark for each small cell of the plot that
+// holds materials of a family.
 const MOST_LABELLED_POINTS = 400;
 const MOST_SINGLE_POINTS = 4000;
 const GRID = [120, 90];
@@ -49,24 +52,40 @@ function drawable(material, property, log, textbook) {
   return { found, value: middle, low: lowEnd, high: highEnd, span: true, why: 'a range: drawn as its span' };
 }
 
-function plotPoints(passing, axes) {
+// The points of the materials plotted (by index), as the chart's data gives them.
+function plotPoints(materials, indices, axes) {
   const points = [];
-  const left = [];
-  for (const m of passing) {
+  for (const i of indices) {
+    const m = materials[i];
     const onX = drawable(m, axes.x, axes.log, axes.textbook);
     const onY = drawable(m, axes.y, axes.log, axes.textbook);
-    for (const [property, drawn] of [[axes.x, onX], [axes.y, onY]]) {
-      if (drawn.why) left.push({ material: m, property, found: drawn.found, why: drawn.why });
-    }
-    if (onX.value !== undefined && onY.value !== undefined) {
-      points.push({
-        name: m.name, family: m.family, material: m, x: onX.value, y: onY.value,
-        x1: onX.low, x2: onX.high, y1: onY.low, y2: onY.high, span: Boolean(onX.span || onY.span),
-        xText: onX.found, yText: onY.found,
-      });
+    points.push({
+      name: m.name, family: m.family, material: m, x: onX.value, y: onY.value,
+      x1: onX.low, x2: onX.high, y1: onY.low, y2: onY.high, span: Boolean(onX.span || onY.span),
+      xText: onX.found, yText: onY.found,
+    });
+  }
+  return points;
+}
+
+// The passing materials' values that cannot be drawn or are drawn as spans: the first ones
+// with their texts and reasons, and how many in all.
+function notPlotted(materials, passing, axes, onX, onY) {
+  const left = [];
+  let count = 0;
+  const sides = [[axes.x, onX], [axes.y, onY]];
+  for (const i of passing) {
+    if (onX.value[i] === onX.value[i] && !onX.span[i] && onY.value[i] === onY.value[i] && !onY.span[i]) continue;
+    for (const [property, on] of sides) {
+      if (on.value[i] === on.value[i] && !on.span[i]) continue;
+      count += 1;
+      if (left.length >= MOST_NOT_PLOTTED) continue;
+      const m = materials[i];
+      const drawn = drawable(m, property, axes.log, axes.textbook);
+      left.push({ material: m, property, found: drawn.found, why: drawn.why });
     }
   }
-  return { points, left };
+  return { left, count };
 }
 
 // The plot's own drawing space, in pixels from its lower left corner, and back.
@@ -77,6 +96,8 @@ function drawingSpace(log, xDomain, yDomain) {
   const [v0, v1] = yDomain.map(to);
   return {
     in: (x, y) => [((to(x) - u0) / (u1 - u0)) * WIDTH, ((to(y) - v0) / (v1 - v0)) * HEIGHT],
+    u: (x) => ((to(x) - u0) / (u1 - u0)) * WIDTH,
+    v: (y) => ((to(y) - v0) / (v1 - v0)) * HEIGHT,
     out: (u, v) => [from(u0 + (u / WIDTH) * (u1 - u0)), from(v0 + (v / HEIGHT) * (v1 - v0))],
   };
 }
@@ -88,11 +109,30 @@ function familyBubbles(points, space) {
     if (!families.has(p.family)) families.set(p.family, []);
     families.get(p.family).push(space.in(p.x, p.y));
   }
+  return bubblesAround(families, space, (members) => groups(members, BUBBLE_REACH));
+}
+
+// Many materials: each family's bubble wraps the middles of the cells it fills (at most half
+// a cell from its materials), one bubble for a family that fills many cells.
+const MOST_GROUPED_CELLS = 600;
+function cellBubbles(cells, space) {
+  const families = new Map();
+  for (const c of cells) {
+    const family = FAMILIES[c.family].key;
+    if (family === 'unassigned') continue;
+    if (!families.has(family)) families.set(family, []);
+    families.get(family).push([c.u, c.v]);
+  }
+  return bubblesAround(families, space,
+    (members) => (members.length > MOST_GROUPED_CELLS ? [members] : groups(members, BUBBLE_REACH)));
+}
+
+function bubblesAround(families, space, grouped) {
   const outline = [];
   const names = [];
   for (const [family, members] of families) {
     // The largest group first: the family's name goes on its bubble.
-    groups(members, BUBBLE_REACH).forEach((group, k) => {
+    grouped(members).forEach((group, k) => {
       const ring = bubble(group, BUBBLE_PADDING);
       let top = ring[0];
       ring.forEach(([u, v], order) => {
@@ -108,31 +148,12 @@ function familyBubbles(points, space) {
   return { outline, names };
 }
 
-// Many materials: one mark for each cell of the plot and family, sized by how many it holds.
-function aggregated(points, space) {
-  const cells = new Map();
-  for (const p of points) {
-    const [u, v] = space.in(p.x, p.y);
-    const i = Math.max(0, Math.min(GRID[0] - 1, Math.floor((u / WIDTH) * GRID[0])));
-    const j = Math.max(0, Math.min(GRID[1] - 1, Math.floor((v / HEIGHT) * GRID[1])));
-    const key = `${p.family}|${i}|${j}`;
-    let cell = cells.get(key);
-    if (!cell) {
-      cell = { family: p.family, i, j, count: 0, name: p.name };
-      cells.set(key, cell);
-    }
-    cell.count += 1;
-  }
-  return [...cells.values()].map((c) => {
-    const [x, y] = space.out(((c.i + 0.5) / GRID[0]) * WIDTH, ((c.j + 0.5) / GRID[1]) * HEIGHT);
-    return { family: c.family, count: c.count, name: c.count === 1 ? c.name : `${c.count} materials`, x, y, x1: x, x2: x, y1: y, y2: y, span: false, xText: '', yText: '' };
-  });
-}
-
-function chartDefinition(axes, points, pinned, merit, level) {
+// The chart's definition. `plot` holds the domains and the family bubbles; with many
+// materials (`plot.many`) the points are not given to the chart: they are drawn on a canvas
+// beneath it (drawCells), and the chart draws the axes, bubbles, line and names over them.
+function chartDefinition(axes, points, pinned, merit, level, plot) {
   const scaleType = axes.log ? 'log' : 'linear';
-  const xDomain = extent(points.map((p) => p.x1), points.map((p) => p.x2), axes.log);
-  const yDomain = extent(points.map((p) => p.y1), points.map((p) => p.y2), axes.log);
+  const { xDomain, yDomain, many, bubbles } = plot;
   const xAxis = axisOf(xDomain, axes.log);
   const yAxis = axisOf(yDomain, axes.log);
   const titled = (property, factor) => {
@@ -151,10 +172,7 @@ function chartDefinition(axes, points, pinned, merit, level) {
     field: 'family', type: 'nominal', legend: null,
     scale: { domain: FAMILIES.map((f) => f.key), range: FAMILIES.map((f) => f.color) },
   };
-  const space = drawingSpace(axes.log, xDomain, yDomain);
-  const many = points.length > MOST_SINGLE_POINTS;
-  const shown = many ? aggregated(points, space) : points;
-  const bubbles = familyBubbles(points, space);
+  const shown = many ? [] : points;
   const layers = [];
   layers.push({
     name: 'envelopes',
@@ -208,7 +226,6 @@ function chartDefinition(axes, points, pinned, merit, level) {
     encoding: {
       x, y, color: colour, tooltip,
       opacity: { condition: { test: 'datum.span', value: 0.45 }, value: many ? 0.7 : 0.9 },
-      ...(many ? { size: { field: 'count', type: 'quantitative', legend: null, scale: { type: 'sqrt', range: [8, 160] } } } : {}),
     },
   });
   layers.push({
@@ -241,24 +258,25 @@ function chartDefinition(axes, points, pinned, merit, level) {
     encoding: { x, y, text: { field: 'name', type: 'nominal' }, color: colour },
   });
   // The material whose row has the focus or the pointer in the table.
+  const markedFrom = many ? { data: { name: 'markedpoint', values: [] } } : { transform: [{ filter: 'datum.name === markedName' }] };
   layers.push({
     name: 'marked',
-    transform: [{ filter: 'datum.name === markedName' }],
+    ...markedFrom,
     mark: { type: 'point', size: 320, strokeWidth: 3, filled: false, color: '#000', aria: false, tooltip: false },
     encoding: { x, y },
   });
   layers.push({
     name: 'markedlabel',
-    transform: [{ filter: 'datum.name === markedName' }],
+    ...markedFrom,
     mark: { type: 'text', fontSize: 12, fontWeight: 'bold', dy: -16, color: '#000', aria: false },
     encoding: { x, y, text: { field: 'name', type: 'nominal' } },
   });
-  const familiesDrawn = [...new Set(points.map((p) => familyNamed(p.family).label))];
+  const familiesDrawn = plot.families.map((f) => familyNamed(f).label);
   return {
     $schema: 'https://vega.github.io/schema/vega-lite/v6.json',
     title: `${axes.y.label} against ${inText(axes.x.label)}`,
     description: `Chart of ${inText(axes.y.label)} against ${inText(axes.x.label)}, ${axes.log ? 'log' : 'linear'} scales: ` +
-      `${points.length} materials, in ${familiesDrawn.length} families (${familiesDrawn.join(', ')}) each in its own colour and bubble. ` +
+      `${plot.count} materials, in ${familiesDrawn.length} families (${familiesDrawn.join(', ')}) each in its own colour and bubble. ` +
       'The table of the materials that pass holds the same values.',
     width: WIDTH,
     height: HEIGHT,
@@ -276,6 +294,8 @@ function chartDefinition(axes, points, pinned, merit, level) {
       }),
     },
     layer: layers,
+    // With many materials the canvas of points shows through the chart's background.
+    ...(many ? { background: null } : {}),
     config: { font: 'Liberation Sans, Arial, Helvetica, sans-serif', view: { stroke: '#888' } },
   };
 }
@@ -290,7 +310,7 @@ const ANCHORS = ['right', 'left', 'top', 'bottom', 'top-right', 'bottom-right', 
 // A mark with no items cannot be avoided (the label transform fails on it): only marks that
 // hold something are named.
 function patchChart(vegaChart, merit, filled) {
-  const placed = ['points_marks'].concat(filled.has('pinned') ? ['pinned_marks'] : []);
+  const placed = (filled.has('points') ? ['points_marks'] : []).concat(filled.has('pinned') ? ['pinned_marks'] : []);
   // A compared material's name may go a little further from its point to find a free place.
   const labelled = (avoid, far) => [{
     type: 'label', size: { signal: '[width, height]' }, avoidMarks: avoid.slice(),
@@ -324,8 +344,13 @@ function patchChart(vegaChart, merit, filled) {
   return vegaChart;
 }
 
-function fillNotPlotted(left) {
+// The list as last drawn: a redraw that leaves it the same leaves its rows alone.
+let notPlottedShown = null;
+function fillNotPlotted({ left, count }) {
   const body = byId('not-plotted').tBodies[0];
+  const shown = `${count}\n${left.map((e) => `${e.material.index} ${e.property.key} ${e.found} ${e.why}`).join('\n')}`;
+  if (shown === notPlottedShown) return;
+  notPlottedShown = shown;
   const rows = document.createDocumentFragment();
   for (const entry of left.slice(0, MOST_NOT_PLOTTED)) {
     const row = element('tr');
@@ -336,38 +361,108 @@ function fillNotPlotted(left) {
     rows.appendChild(row);
   }
   body.replaceChildren(rows);
-  byId('not-plotted').hidden = left.length === 0;
-  byId('not-plotted-none').hidden = left.length !== 0;
-  byId('not-plotted-more').textContent = left.length > MOST_NOT_PLOTTED
-    ? `${left.length} in all; the first ${MOST_NOT_PLOTTED} are listed.` : '';
+  byId('not-plotted').hidden = count === 0;
+  byId('not-plotted-none').hidden = count !== 0;
+  byId('not-plotted-more').textContent = count > MOST_NOT_PLOTTED
+    ? `${count} in all; the first ${MOST_NOT_PLOTTED} are listed.` : '';
 }
 
-function createChart(onPointClicked) {
-  const state = { view: null, draws: 0, generation: 0, merit: null, marked: '' };
+// Many materials: each cell a disc of its family's colour, its area growing with the square
+// root of how many it holds, as a sqrt size scale from 8 to 160 square pixels would draw it.
+function drawCells(canvas, cells, most) {
+  const ratio = window.devicePixelRatio || 1;
+  canvas.width = Math.round(WIDTH * ratio);
+  canvas.height = Math.round(HEIGHT * ratio);
+  const context = canvas.getContext('2d');
+  context.setTransform(ratio, 0, 0, ratio, 0, 0);
+  context.clearRect(0, 0, WIDTH, HEIGHT);
+  context.globalAlpha = 0.7;
+  for (let f = 0; f < FAMILIES.length; ++f) {
+    context.fillStyle = FAMILIES[f].color;
+    context.beginPath();
+    for (const c of cells) {
+      if (c.family !== f) continue;
+      const radius = Math.sqrt((8 + 152 * Math.sqrt(c.count / most)) / Math.PI);
+      context.moveTo(c.u + radius, HEIGHT - c.v);
+      context.arc(c.u, HEIGHT - c.v, radius, 0, 2 * Math.PI);
+    }
+    context.fill();
+  }
+}
+
+// Up to a few thousand materials on the canvas: each its own disc and the bars of its span;
+// a disc that would fall on the very pixel of one of its family's already drawn is left out.
+function drawPoints(canvas, points, space) {
+  const ratio = window.devicePixelRatio || 1;
+  canvas.width = Math.round(WIDTH * ratio);
+  canvas.height = Math.round(HEIGHT * ratio);
+  const context = canvas.getContext('2d');
+  context.setTransform(ratio, 0, 0, ratio, 0, 0);
+  context.clearRect(0, 0, WIDTH, HEIGHT);
+  const radius = Math.sqrt(40 / Math.PI);
+  const taken = new Set();
+  const colours = new Map(FAMILIES.map((f) => [f.key, f.color]));
+  context.lineWidth = 2;
+  for (const p of points) {
+    if (!p.span) continue;
+    context.globalAlpha = 0.5;
+    context.strokeStyle = colours.get(p.family);
+    const [u1, v1] = space.in(p.x1, p.y);
+    const [u2] = space.in(p.x2, p.y);
+    const [, w1] = space.in(p.x, p.y1);
+    const [, w2] = space.in(p.x, p.y2);
+    const [u, v] = space.in(p.x, p.y);
+    context.beginPath();
+    if (u1 < u2) {
+      context.moveTo(u1, HEIGHT - v1);
+      context.lineTo(u2, HEIGHT - v1);
+    }
+    if (w1 < w2) {
+      context.moveTo(u, HEIGHT - w1);
+      context.lineTo(u, HEIGHT - w2);
+    }
+    context.stroke();
+  }
+  for (const p of points) {
+    const [u, v] = space.in(p.x, p.y);
+    const pixel = `${p.family} ${Math.round(u)} ${Math.round(v)}`;
+    if (taken.has(pixel)) continue;
+    taken.add(pixel);
+    context.globalAlpha = p.span ? 0.45 : 0.9;
+    context.fillStyle = colours.get(p.family);
+    context.beginPath();
+    context.arc(u, HEIGHT - v, radius, 0, 2 * Math.PI);
+    context.fill();
+  }
+}
+
+function createChart(materials, columns, onPointClicked) {
+  const state = { view: null, draws: 0, generation: 0, merit: null, marked: '', cells: null };
+  const plotted = createPlotted(materials, columns);
+  const indexByName = new Map();
+  materials.forEach((m, i) => { if (!indexByName.has(m.name)) indexByName.set(m.name, i); });
 
   // The index value box shows the index as ranked: X/Y^a when low is best.
   const showValue = (level) => formatted(state.merit ? rankedFromLine(level, state.merit) : level);
 
   // The line starts through the middle of the materials; the slider moves it over all of them.
-  function setLevelRange(points, merit) {
+  function setLevelRange(values) {
     const slider = byId('merit-level');
     const field = byId('merit-value');
-    const values = [];
-    if (merit) {
-      for (const p of points) {
-        const v = p.span ? NaN : lineValue(p.material, merit);
-        if (Number.isFinite(v) && v > 0) values.push(v);
-      }
-    }
     slider.disabled = field.disabled = values.length === 0;
     if (!values.length) return 1;
-    values.sort((a, b) => a - b);
-    const lowEnd = Math.log10(values[0]) - 0.5;
-    const highEnd = Math.log10(values[values.length - 1]) + 0.5;
+    let least = Infinity;
+    let most = -Infinity;
+    for (const v of values) {
+      if (v < least) least = v;
+      if (v > most) most = v;
+    }
+    const lowEnd = Math.log10(least) - 0.5;
+    const highEnd = Math.log10(most) + 0.5;
     slider.min = String(lowEnd);
     slider.max = String(highEnd);
     slider.step = String((highEnd - lowEnd) / LEVEL_STEPS);
-    const middle = values[Math.floor(values.length / 2)];
+    const middle = nthSmallest(values, Math.floor(values.length / 2));
     slider.value = String(Math.log10(middle));
     field.value = showValue(middle);
     return middle;
@@ -397,22 +492,147 @@ function createChart(onPointClicked) {
     moveLine(level);
   }
 
-  function mark(name) {
-    state.marked = name;
-    if (state.view) state.view.signal('markedName', name).runAsync();
+  // Y^a/X of the plotted materials drawn as points (not spans), as a Float64Array.
+  function levelValues(indices, onX, onY, merit) {
+    const values = new Float64Array(indices.length);
+    let count = 0;
+    if (merit) {
+      const xs = columns.numbers.get(merit.x.key);
+      const ys = columns.numbers.get(merit.y.key);
+      const xFactor = shownUnits(merit.x, merit.textbook).factor;
+      const yFactor = shownUnits(merit.y, merit.textbook).factor;
+      for (const i of indices) {
+        if (onX.span[i] || onY.span[i]) continue;
+        const x = xs[i] / xFactor;
+        const y = ys[i] / yFactor;
+        if (!(x > 0) || !(y >= 0)) continue;
+        const v = Math.pow(y, merit.exponent) / x;
+        if (Number.isFinite(v) && v > 0) values[count++] = v;
+      }
+    }
+    return values.subarray(0, count);
   }
 
-  async function draw(view, passing, merit, pinnedMaterials) {
+  // With many materials the marked one has a data set of its own in the chart.
+  function markedPoints(name) {
+    const i = indexByName.get(name);
+    if (!state.cells || i === undefined) return [];
+    const { onX, onY } = state.cells;
+    return onX.value[i] === onX.value[i] && onY.value[i] === onY.value[i]
+      ? [{ name, x: onX.value[i], y: onY.value[i] }] : [];
+  }
+
+  function mark(name) {
+    state.marked = name;
+    if (!state.view) return;
+    if (state.cells) state.view.data('markedpoint', markedPoints(name)).runAsync();
+    else state.view.signal('markedName', name).runAsync();
+  }
+
+  // The mark on the canvas beneath the chart nearest the pointer, within a few pixels; with
+  // `single`, only a mark of one material.
+  function markAt(canvas, event, single) {
+    if (!state.cells) return null;
+    const box = canvas.getBoundingClientRect();
+    const u = ((event.clientX - box.left) / box.width) * WIDTH;
+    const v = HEIGHT - ((event.clientY - box.top) / box.height) * HEIGHT;
+    let best = null;
+    for (const c of state.cells.cells) {
+      const d = (c.u - u) ** 2 + (c.v - v) ** 2;
+      if ((!single || c.index >= 0) && d <= 36 && (!best || d < best.d)) best = { d, c };
+    }
+    return best ? best.c : null;
+  }
+
+  // A click on the canvas: the material of a mark that holds one.
+  function cellClicked(canvas, event) {
+    const c = markAt(canvas, event, true);
+    if (c) onPointClicked(materials[c.index].name);
+  }
+
+  // The pointer over a mark on the canvas tells what it holds, as the chart's own tooltips do.
+  function showTip(canvas, event, axes) {
+    let tip = byId('points-tooltip');
+    const c = markAt(canvas, event, false);
+    if (!c) {
+      if (tip) tip.classList.remove('visible');
+      return;
+    }
+    if (!tip) {
+      tip = element('div');
+      tip.id = 'points-tooltip';
+      tip.setAttribute('aria-hidden', 'true');
+      document.body.appendChild(tip);
+    }
+    const rows = [];
+    if (c.index >= 0) {
+      const m = materials[c.index];
+      rows.push(['Material', m.name], ['Family', familyNamed(m.family).label]);
+      rows.push([axisTitle(axes.x, axes.textbook), drawable(m, axes.x, axes.log, axes.textbook).found]);
+      rows.push([axisTitle(axes.y, axes.textbook), drawable(m, axes.y, axes.log, axes.textbook).found]);
+    } else {
+      rows.push(['Material', `${c.count} materials`], ['Family', FAMILIES[c.family].label]);
+    }
+    const table = element('table');
+    for (const [key, value] of rows) {
+      const row = element('tr');
+      row.append(element('td', key, 'key'), element('td', value, 'value'));
+      table.appendChild(row);
+    }
+    tip.replaceChildren(table);
+    tip.style.left = `${event.clientX + 10}px`;
+    tip.style.top = `${event.clientY + 10}px`;
+    tip.classList.add('visible');
+  }
+
+  // `passing`: the materials that pass, and `indices` their places in the data.
+  async function draw(view, passing, indices, merit, pinnedMaterials) {
     const axes = { x: propertyNamed(view.x), y: propertyNamed(view.y), log: view.log, textbook: view.textbook };
     state.merit = merit;
-    const { points, left } = plotPoints(passing, axes);
-    const level = setLevelRange(points, merit);
-    fillNotPlotted(left);
-    const spans = points.filter((p) => p.span).length;
+    const tip = byId('points-tooltip');
+    if (tip) tip.classList.remove('visible');
+    const onX = plotted.drawn(axes.x, axes.log, axes.textbook);
+    const onY = plotted.drawn(axes.y, axes.log, axes.textbook);
+    const shown = plotted.plottedOf(indices, onX, onY);
+    const count = shown.indices.length;
+    const many = count > MOST_SINGLE_POINTS;
+    // Past the points that get names, the points go on a canvas beneath the chart.
+    const onCanvas = count > MOST_LABELLED_POINTS;
+    const points = many ? [] : plotPoints(materials, shown.indices, axes);
+    const level = setLevelRange(levelValues(shown.indices, onX, onY, merit));
+    fillNotPlotted(notPlotted(materials, indices, axes, onX, onY));
+    const spans = shown.spans;
     byId('plotted-count').textContent =
-      `${points.length} of ${passing.length} passing materials plotted` +
+      `${count} of ${passing.length} passing materials plotted` +
       (spans ? `, ${spans} of them as a span` : '') +
-      (points.length > MOST_SINGLE_POINTS ? '; so many that each mark stands for the materials of one family in a small cell of the chart (its size)' : '');
+      (many ? '; so many that each mark stands for the materials of one family in a small cell of the chart (its size)' : '');
+    const [x0, x1, y0, y1] = shown.ends;
+    const xDomain = extent([x0], [x1], axes.log);
+    const yDomain = extent([y0], [y1], axes.log);
+    const space = drawingSpace(axes.log, xDomain, yDomain);
+    let cells = null;
+    let bubbles;
+    if (many) {
+      cells = plotted.cellsOf(shown, onX, onY, space, GRID, WIDTH, HEIGHT);
+      bubbles = cellBubbles(cells.cells, space);
+    } else {
+      bubbles = familyBubbles(points, space);
+      if (onCanvas) {
+        cells = {
+          cells: points.map((p) => {
+            const [u, v] = space.in(p.x, p.y);
+            return { u, v, index: p.material.index };
+          }),
+        };
+      }
+    }
+    const familiesDrawn = new Uint8Array(FAMILIES.length);
+    for (const i of shown.indices) familiesDrawn[columns.family[i]] = 1;
+    const plot = {
+      xDomain, yDomain, many: onCanvas, bubbles, count,
+      families: FAMILIES.filter((f, k) => familiesDrawn[k]).map((f) => f.key),
+    };
+    const holder = byId('chart');
     const pinned = [];
     for (const m of pinnedMaterials) {
       const onX = drawable(m, axes.x, axes.log, axes.textbook);
@@ -420,20 +640,34 @@ function createChart(onPointClicked) {
       if (onX.value !== undefined && onY.value !== undefined) pinned.push({ name: m.name, x: onX.value, y: onY.value });
     }
     document.body.dataset.chart = 'drawing';
+    holder.dataset.points = String(count);
+    holder.dataset.marks = String(many ? cells.cells.length : count);
     // The view may change again before the chart is drawn: only the latest drawing is shown.
     const generation = ++state.generation;
-    const holder = byId('chart');
     let result = null;
     let content;
     const filled = new Set(pinned.length ? ['pinned', 'pinnedlabels'] : []);
-    if (points.length <= MOST_LABELLED_POINTS) filled.add('labels');
-    if (!points.length) {
+    if (!onCanvas) filled.add('points');
+    if (!onCanvas) filled.add('labels');
+    let canvas = null;
+    if (!count) {
       content = element('p', 'No material that passes has both of these properties as numbers.', 'hint');
     } else {
       content = element('div');
       try {
-        result = await vegaEmbed(content, chartDefinition(axes, points, pinned, merit, level), {
-          renderer: points.length > MOST_SVG_POINTS ? 'canvas' : 'svg',
+        let target = content;
+        if (onCanvas) {
+          // The points on a canvas beneath the chart, which draws the rest over them.
+          content.className = 'plot-stack';
+          canvas = element('canvas', null, 'points-canvas');
+          canvas.setAttribute('aria-hidden', 'true');
+          target = element('div');
+          content.append(canvas, target);
+          if (many) drawCells(canvas, cells.cells, cells.most);
+          else drawPoints(canvas, points, space);
+        }
+        result = await vegaEmbed(target, chartDefinition(axes, points, pinned, merit, level, plot), {
+          renderer: 'svg',
           actions: false,
           // Expressions are interpreted instead of compiled, so the page needs no eval.
           ast: true,
@@ -450,25 +684,54 @@ function createChart(onPointClicked) {
       if (drawn) drawn.finalize();
       return;
     }
+    state.cells = onCanvas ? { ...cells, onX, onY } : null;
+    if (drawn && canvas) {
+      // The canvas lies where the chart's plot lies, in proportion if the chart is scaled.
+      const svg = content.querySelector('svg');
+      const [left, top] = drawn.origin();
+      const total = [Number(svg.getAttribute('width')), Number(svg.getAttribute('height'))];
+      canvas.style.left = `${(left / total[0]) * 100}%`;
+      canvas.style.top = `${(top / total[1]) * 100}%`;
+      canvas.style.width = `${(WIDTH / total[0]) * 100}%`;
+      canvas.style.height = `${(HEIGHT / total[1]) * 100}%`;
+      drawn.addEventListener('click', (event, item) => {
+        if (!item || !item.mark || item.mark.name !== 'points_marks') cellClicked(canvas, event);
+      });
+      drawn.addEventListener('pointermove', (event, item) => {
+        if (item && item.mark && item.mark.name === 'pinned_marks') showTip(canvas, { clientX: -1e9, clientY: -1e9 }, axes);
+        else showTip(canvas, event, axes);
+      });
+      drawn.addEventListener('pointerout', () => showTip(canvas, { clientX: -1e9, clientY: -1e9 }, axes));
+    }
     if (drawn) {
       drawn.addSignalListener('meritLevel', (name, value) => showLevel(value));
       drawn.addEventListener('click', (event, item) => {
         const name = item && item.datum && item.datum.name;
         if (item && item.mark && item.mark.name === 'points_marks' && name) onPointClicked(name);
       });
-      if (state.marked) drawn.signal('markedName', state.marked).runAsync();
+      if (state.marked && onCanvas) drawn.data('markedpoint', markedPoints(state.marked)).runAsync();
+      else if (state.marked) drawn.signal('markedName', state.marked).runAsync();
     }
     if (state.view) state.view.finalize();
     state.view = drawn;
     holder.replaceChildren(content);
     state.draws += 1;
     document.body.dataset.draws = String(state.draws);
-    document.body.dataset.chart = result || !points.length ? 'drawn' : 'failed';
+    document.body.dataset.chart = result || !count ? 'drawn' : 'failed';
   }
 
   function save(view) {
     if (!state.view) return;
-    state.view.toSVG().then((svg) => {
+    state.view.toSVG().then((drawing) => {
+      let svg = drawing;
+      const canvas = byId('chart').querySelector('canvas');
+      if (state.cells && canvas) {
+        // The points on the canvas go into the saved chart as its lowest layer, a picture.
+        const [left, top] = state.view.origin();
+        const picture = `<image x="${left}" y="${top}" width="${WIDTH}" height="${HEIGHT}" href="${canvas.toDataURL('image/png')}"/>`;
+        const open = svg.indexOf('>', svg.indexOf('<svg')) + 1;
+        svg = svg.slice(0, open) + picture + svg.slice(open);
+      }
       const link = element('a');
       link.href = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
       link.download = `${view.y}-against-${view.x}.svg`;

@@ -4,7 +4,7 @@
 'use strict';
 
 const { byId, element } = require('dom');
-const { ALL, readMaterials } = require('properties');
+const { ALL, readMaterials, columnsOf } = require('properties');
 const { axisTitle } = require('labels');
 const { NAMED_INDICES, indexText, namedIndexOf, meritOf } = require('indices');
 const { defaultView, viewFromAddress, addressOf, MOST_PINNED } = require('view');
@@ -14,12 +14,13 @@ const { fillRanking } = require('ranking');
 const { fillCompare } = require('compare');
 const { createLegend } = require('legend');
 const { createLimits } = require('limits');
-const { createChart, MOST_SINGLE_POINTS } = require('chart');
+const { createChart } = require('chart');
 const { describeScreen, describeView } = require('summary');
 const { typedNumber, plainText } = require('format');
 
 const report = JSON.parse(byId('materials-data').textContent);
 const materials = readMaterials(report);
+const columns = columnsOf(materials);
 const byName = new Map();
 for (const m of materials) if (!byName.has(m.name)) byName.set(m.name, m);
 
@@ -100,25 +101,25 @@ function showControls(screen, merit) {
   byId('view-text').textContent = describeView(view, merit);
 }
 
+// Every change draws at once: from here until the chart and the ranking show it, the body
+// says data-chart="drawing", then "drawn" (or "failed").
 function refresh({ table = true } = {}) {
+  document.body.dataset.chart = 'drawing';
   showViewInAddress();
-  const screen = screened(materials, view);
+  // The changes that leave the table as it is (axes, scales, index, pins) leave the
+  // screening as it is too.
+  const screen = table || !lastScreen ? screened(materials, view, columns) : lastScreen;
   lastScreen = screen;
   const merit = meritOf(view);
   showControls(screen, merit);
   if (table) tableView.fill(view, screen.passing);
-  fillRanking(screen.passing, merit);
+  fillRanking(materials, screen, merit, columns);
   fillCompare(view, view.pins.map((name) => byName.get(name)), merit, togglePin);
-  chart.draw(view, screen.passing, merit, view.pins.map((name) => byName.get(name)));
+  chart.draw(view, screen.passing, screen.indices, merit, view.pins.map((name) => byName.get(name)));
 }
 
-// With many materials each refresh takes a moment: typing waits for a pause.
-let typing = null;
-function refreshSoon() {
-  clearTimeout(typing);
-  if (materials.length > MOST_SINGLE_POINTS) typing = setTimeout(refresh, 300);
-  else refresh();
-}
+// A limit or the filter as it is typed: the page redraws at once, at every size.
+const refreshSoon = () => refresh();
 
 function togglePin(name) {
   const at = view.pins.indexOf(name);
@@ -135,10 +136,10 @@ function togglePin(name) {
   return true;
 }
 
-const chart = createChart((name) => {
+const chart = createChart(materials, columns, (name) => {
   if (byName.has(name)) togglePin(name);
 });
-const tableView = createTable(materials, {
+const tableView = createTable(materials, columns, {
   togglePin,
   mark: (name) => chart.mark(name),
   sortBy: (sort) => {

@@ -78,6 +78,27 @@ function readMaterials(report) {
   });
 }
 
+// The materials' numbers as columns, built once: for each property a Float64Array in the
+// data's units (NaN where a material has none), and each material's family as its place in
+// FAMILIES. What runs over every material reads these rather than the material records.
+function columnsOf(materials) {
+  const numbers = new Map();
+  for (const p of ALL) {
+    const column = new Float64Array(materials.length);
+    const base = baseIndex.get(p.key);
+    const derived = DERIVED.indexOf(p);
+    for (let i = 0; i < materials.length; ++i) {
+      const value = base !== undefined ? materials[i].numbers[base] : materials[i].derived[derived];
+      column[i] = value === null ? NaN : value;
+    }
+    numbers.set(p.key, column);
+  }
+  const family = new Uint8Array(materials.length);
+  const place = new Map(FAMILIES.map((f, i) => [f.key, i]));
+  for (let i = 0; i < materials.length; ++i) family[i] = place.get(materials[i].family);
+  return { numbers, family };
+}
+
 // A property's number for a material in the data's units, or null.
 function numberOf(material, property) {
   const base = baseIndex.get(property.key);
@@ -101,5 +122,5 @@ function shownNumberOf(material, property, textbook) {
 
 module.exports = {
   PROPERTIES, DERIVED, ALL, FAMILIES, FIELD_LABELS, FIRST_PROPERTY_FIELD, NOTES_FIELD,
-  propertyNamed, familyNamed, baseIndex, readMaterials, numberOf, shownUnits, shownNumberOf,
+  propertyNamed, familyNamed, baseIndex, readMaterials, columnsOf, numberOf, shownUnits, shownNumberOf,
 };

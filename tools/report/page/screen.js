@@ -2,7 +2,7 @@
 // A material without a number for a limited property does not pass that limit.
 'use strict';
 
-const { propertyNamed, numberOf } = require('properties');
+const { propertyNamed } = require('properties');
 
 function matchesFilter(material, wanted, allFields) {
   if (!wanted) return true;
@@ -11,10 +11,11 @@ function matchesFilter(material, wanted, allFields) {
   return material.allText.includes(wanted);
 }
 
-function screened(materials, view) {
+function screened(materials, view, columns) {
   const limits = [...view.limits].map(([key, bound]) => {
     const [side, name] = key.split('.');
-    return { key, side, property: propertyNamed(name), bound, removed: 0 };
+    const property = propertyNamed(name);
+    return { key, side, property, bound, removed: 0, numbers: columns.numbers.get(property.key) };
   });
   const wanted = view.q.trim().toLowerCase();
   const passing = [];
@@ -23,8 +24,8 @@ function screened(materials, view) {
   for (const m of materials) {
     let passes = true;
     for (const limit of limits) {
-      const value = numberOf(m, limit.property);
-      const fails = value === null || (limit.side === 'min' ? value < limit.bound : value > limit.bound);
+      const value = limit.numbers[m.index];
+      const fails = value !== value || (limit.side === 'min' ? value < limit.bound : value > limit.bound);
       if (fails) {
         limit.removed += 1;
         passes = false;
@@ -40,7 +41,8 @@ function screened(materials, view) {
     }
     if (passes) passing.push(m);
   }
-  return { passing, limits, filteredOut, familiesOut };
+  const indices = Int32Array.from(passing, (m) => m.index);
+  return { passing, indices, limits, filteredOut, familiesOut };
 }
 
 module.exports = { screened };

@@ -4,7 +4,7 @@
 
 const { byId, element } = require('dom');
 const { PROPERTIES, ALL, FIELD_LABELS, FIRST_PROPERTY_FIELD, NOTES_FIELD, familyNamed, baseIndex,
-  shownNumberOf } = require('properties');
+  shownNumberOf, shownUnits } = require('properties');
 const { axisTitle } = require('labels');
 const { formatted, notationFor } = require('format');
 
@@ -19,8 +19,14 @@ const COLUMNS = [
 ];
 const collator = new Intl.Collator(undefined, { sensitivity: 'base', numeric: true });
 
-function createTable(materials, actions) {
+function createTable(materials, columns, actions) {
   const state = { page: 0, sorted: [], notations: new Map(), view: null };
+  // Every material in each order asked for, and each column's notation in each units, worked
+  // out once: a change of the filter then only picks the passing ones out of the order.
+  const orders = new Map();
+  const notations = new Map();
+  const rowsOf = new Map();
+  let rowsIn = null;
 
   const columnOf = (key) => COLUMNS.find((c) => c.key === key) || COLUMNS[0];
   const titleOf = (column) => (column.property ? axisTitle(column.property, state.view.textbook) : column.title);
@@ -46,6 +52,25 @@ function createTable(materials, actions) {
     // Equals keep the data's order, whichever the direction.
     if (descending) order = -order;
     return order || a.index - b.index;
+  }
+
+  function shownColumn(property, textbook) {
+    const { factor } = shownUnits(property, textbook);
+    const numbers = columns.numbers.get(property.key);
+    return factor === 1 ? numbers : numbers.map((v) => v / factor);
+  }
+
+  function sortedOf(passing) {
+    const { key, descending } = state.view.sort;
+    const name = `${key}|${descending}`;
+    if (!orders.has(name)) orders.set(name, Int32Array.from(materials.slice().sort(compareRows), (m) => m.index));
+    const order = orders.get(name);
+    if (passing.length === materials.length) return Array.from(order, (i) => materials[i]);
+    const passes = new Uint8Array(materials.length);
+    for (const m of passing) passes[m.index] = 1;
+    const sorted = [];
+    for (const i of order) if (passes[i]) sorted.push(materials[i]);
+    return sorted;
   }
 
   function buildHead() {
@@ -77,8 +102,10 @@ function createTable(materials, actions) {
     COLUMNS.forEach((column, i) => {
       const cell = cells[i];
       if (!column.pin) {
-        cell.querySelector('button').textContent = titleOf(column);
-        cell.querySelector('.print-only').textContent = titleOf(column);
+        // The same text set again would still lay the whole table out anew.
+        for (const part of [cell.querySelector('button'), cell.querySelector('.print-only')]) {
+          if (part.textContent !== titleOf(column)) part.textContent = titleOf(column);
+        }
       }
       if (column.key === state.view.sort.key) {
         cell.setAttribute('aria-sort', state.view.sort.descending ? 'descending' : 'ascending');
@@ -170,16 +197,45 @@ function createTable(materials, actions) {
   function fill(view, passing, { keepPage = false } = {}) {
     state.view = view;
     if (!keepPage) state.page = 0;
-    if (passing) state.sorted = passing.slice().sort(compareRows);
-    state.notations = new Map(COLUMNS.filter((c) => c.property).map((c) => [c.key,
-      notationFor(materials.map((m) => shownNumberOf(m, c.property, view.textbook)).filter((v) => v !== null))]));
+    if (passing) state.sorted = sortedOf(passing);
+    if (!notations.has(view.textbook)) {
+      notations.set(view.textbook, new Map(COLUMNS.filter((c) => c.property).map((c) => [c.key,
+        notationFor(shownColumn(c.property, view.textbook).filter((v) => v === v))])));
+    }
+    state.notations = notations.get(view.textbook);
     const pages = Math.max(1, Math.ceil(state.sorted.length / TABLE_PAGE));
     state.page = Math.min(state.page, pages - 1);
     const first = state.page * TABLE_PAGE;
     const shown = state.sorted.slice(first, first + TABLE_PAGE);
-    const rows = document.createDocumentFragment();
-    for (const material of shown) rows.appendChild(tableRow(material));
-    byId('materials').tBodies[0].replaceChildren(rows);
+    // A row stays as it was drawn while its material stays on the page in the same units: a
+    // filter typed further mostly keeps the rows, and the table is then left as it stands.
+    if (rowsIn !== view.textbook) {
+      rowsOf.clear();
+      rowsIn = view.textbook;
+    }
+    const body = byId('materials').tBodies[0];
+    const rows = shown.map((material) => {
+      let row = rowsOf.get(material.index);
+      if (!row) {
+        row = tableRow(material);
+        rowsOf.set(material.index, row);
+      } else {
+        row.querySelector('td.pin input').checked = view.pins.includes(material.name);
+      }
+      return row;
+    });
+    const same = body.children.length === rows.length && rows.every((row, i) => body.children[i] === row);
+    if (!same) {
+      for (const row of body.querySelectorAll('tr.material')) {
+        row.querySelector('button.open').setAttribute('aria-expanded', 'false');
+      }
+      body.replaceChildren(...rows);
+      // Rows no longer shown are let go, but not the ones a page back or on may show again.
+      if (rowsOf.size > 4 * TABLE_PAGE) {
+        const kept = new Set(shown.map((m) => m.index));
+        for (const index of rowsOf.keys()) if (!kept.has(index)) rowsOf.delete(index);
+      }
+    }
     showHead();
     const count = state.sorted.length === materials.length
       ? `${materials.length} materials`
