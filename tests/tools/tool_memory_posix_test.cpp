@@ -30,6 +30,19 @@ const std::string kHeader = "materialName,composition,costFactor,youngsModulus,d
 const std::string kValidRow = "Steel,Fe,1,210,7850,250,400,6E6,50,1450,,,,,,,,\r\n";
 
 constexpr long long kMegabyte = 1 << 20;
+
+// Under a sanitizer the tool carries shadow memory and a quarantine of freed blocks, hundreds of
+// megabytes that no bound on its own memory allows for, and reserves its shadow at start, which
+// an address-space limit refuses: those bounds are checked in the plain builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryBoundsHold = false;
+#else
+constexpr bool kMemoryBoundsHold = true;
+#endif
+#define SKIP_UNLESS_MEMORY_BOUNDS_HOLD()                                                           \
+    if (!kMemoryBoundsHold) {                                                                      \
+        GTEST_SKIP() << "memory bounds do not hold under a sanitizer";                             \
+    }
 constexpr long long kRecord = 1664;
 
 struct ToolProcess {
@@ -121,6 +134,7 @@ long long baselinePeak() {
 // Ten million lines. Before, each line took a whole record and each character four bytes of
 // text before any check: 17 GB for empty lines alone, and valid ones took the machine.
 TEST(ImportMemory, GrowsWithTheRecordsKeptNotWithTheLines) {
+    SKIP_UNLESS_MEMORY_BOUNDS_HOLD();
     TempFolder folder;
     const long long baseline = baselinePeak();
     struct Case {
@@ -171,6 +185,7 @@ TEST(ImportMemory, GrowsWithTheRecordsKeptNotWithTheLines) {
 // More records than the memory left to the tool can hold: the row that would not fit is named
 // with the limit, before the memory runs out, and nothing is written.
 TEST(ImportMemory, RefusesTheRowPastWhatMemoryHoldsWithItsLineAndTheLimit) {
+    SKIP_UNLESS_MEMORY_BOUNDS_HOLD();
     TempFolder folder;
     writeCsv("in.csv", 200'000, [](long long) { return kValidRow; });
     const long long addressSpace = 256 * kMegabyte;
@@ -198,6 +213,7 @@ TEST(ImportMemory, RefusesTheRowPastWhatMemoryHoldsWithItsLineAndTheLimit) {
 // of it, export the CSV text it will write, report the page it makes. Before, each held the
 // whole file (report twice what it held of it).
 TEST(DataFileMemory, CheckExportAndReportHoldWhatTheyWriteNotTheFile) {
+    SKIP_UNLESS_MEMORY_BOUNDS_HOLD();
     TempFolder folder;
     const long long baseline = baselinePeak();
     constexpr long long kRecords = 150'000; // 250 MB; the page holds every 2nd material
@@ -267,7 +283,9 @@ TEST(DataFileLimits, AFileOfMoreRecordsThanTheProgramKeepsIsRefusedWithAMessage)
                                "2147483647)"),
                   std::string::npos)
             << run.err;
-        EXPECT_LT(run.peakBytes, 64 * kMegabyte);
+        if (kMemoryBoundsHold) {
+            EXPECT_LT(run.peakBytes, 64 * kMegabyte);
+        }
     }
     EXPECT_FALSE(fs::exists("out.csv"));
     EXPECT_FALSE(fs::exists("page.html"));
