@@ -310,7 +310,10 @@ bool putInPlace(const std::string& temporary, const std::string& target, int hel
 class OldPagesDropped {
   public:
     explicit OldPagesDropped(int held) {
-        if (held < 0) {
+        // A small file's pages go in no time: a thread would cost more than it saves.
+        constexpr off_t kWorthAThread = off_t{64} << 20;
+        struct stat status {};
+        if (held < 0 || fstat(held, &status) != 0 || status.st_size < kWorthAThread) {
             return;
         }
         try {
