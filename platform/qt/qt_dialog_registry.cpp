@@ -44,14 +44,6 @@ BaseUnits baseUnitsOf(const QFont& font) {
     return BaseUnits{(width / 26 + 1) / 2, metrics.height()};
 }
 
-// Windows' MulDiv: the product divided, rounded half away from zero.
-int mulDiv(int value, int numerator, int denominator) {
-    long long product = static_cast<long long>(value) * numerator;
-    long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator
-                                         : -((-product + half) / denominator));
-}
-
 QColor toQColor(Colour colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
@@ -116,8 +108,7 @@ class PaletteWatch final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
             for (DialogHandle handle : dialogBook().allDialogs()) {
-                if (DialogRecord* record = findDialogRecord(handle);
-                    record && !record->destroying) {
+                if (DialogRecord* record = findLivingDialog(handle)) {
                     applyDialogColours(*record);
                 }
             }
@@ -237,19 +228,12 @@ BaseUnits dialogBaseUnits() {
     return units;
 }
 
-int horizontalPixels(const DialogRecord& dialog, int dialogUnits) {
-    return mulDiv(dialogUnits, dialog.units.x, 4);
-}
-int verticalPixels(const DialogRecord& dialog, int dialogUnits) {
-    return mulDiv(dialogUnits, dialog.units.y, 8);
-}
-
 void chooseDialogFont(DialogRecord& dialog, QSize available, int width, int height) {
     dialog.fontPoints = kDialogPoints;
     dialog.units = dialogBaseUnits();
     const auto fits = [&](BaseUnits units) {
-        return mulDiv(width, units.x, 4) + kFrameWidth <= available.width() &&
-               mulDiv(height, units.y, 8) + kFrameAndMenuHeight <= available.height();
+        return horizontalPixels(units, width) + kFrameWidth <= available.width() &&
+               verticalPixels(units, height) + kFrameAndMenuHeight <= available.height();
     };
     if (available.isEmpty() || fits(dialog.units)) {
         return;

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "platform/dialog_book.h"
+#include "platform/dialog_protocol.h"
 #include "platform/dialog_toolkit.h"
 #include "platform/readable_colours.h"
 
@@ -24,12 +25,6 @@ namespace velstrom::qtkit {
 
 // The application object, made on first use: the program's main() knows nothing of Qt.
 QApplication* ensureApplication();
-
-// A dialog font's base units in pixels (average character width, height).
-struct BaseUnits {
-    int x = 0;
-    int y = 0;
-};
 
 struct ControlRecord : BookControl {
     QPointer<QWidget> widget;
@@ -50,10 +45,9 @@ struct DialogRecord : BookDialog<ControlRecord> {
     QPointer<QWidget> focusBeforeDisable; // given back when the window is enabled again
     std::map<std::string, std::uintptr_t, std::less<>> properties;
     DialogPaint paint; // how its colours are painted in the scheme now in force
-    // The dialog font's size and base units: the standard ones, or smaller ones where the
-    // standard would not fit on the screen.
+    // The dialog font's size (its base units are the book's units): the standard one, or a
+    // smaller one where the standard would not fit on the screen.
     double fontPoints = 0;
-    BaseUnits units;
 
     bool hasWindow() const { return !window.isNull(); }
     void disableInput();
@@ -62,6 +56,8 @@ struct DialogRecord : BookDialog<ControlRecord> {
 
 // The toolkit's one book, and its jobs under the names the toolkit's files use.
 DialogBook<DialogRecord>& dialogBook();
+// The dialog protocol over the book and the toolkit's renderer.
+DialogProtocol<DialogRecord>& dialogProtocol();
 inline DialogRecord* findDialogRecord(DialogHandle dialog) {
     return dialogBook().findDialogRecord(dialog);
 }
@@ -71,9 +67,9 @@ inline DialogRecord* findLivingDialog(DialogHandle dialog) {
 inline ControlRecord* findControl(DialogRecord& dialog, int id) {
     return DialogBook<DialogRecord>::findControl(dialog, id);
 }
-// Also while the dialog's end is under way (its destroy handler may still read its controls).
+// The control of a living dialog (none while the dialog's end is under way).
 inline ControlRecord* findControl(DialogHandle dialog, int id) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     return record ? findControl(*record, id) : nullptr;
 }
 inline std::vector<DialogHandle> allDialogs() {
@@ -104,9 +100,6 @@ void destroyDialog(DialogHandle dialog);
 
 // The standard dialog font's base units.
 BaseUnits dialogBaseUnits();
-// Dialog units of this dialog in pixels.
-int horizontalPixels(const DialogRecord& dialog, int dialogUnits);
-int verticalPixels(const DialogRecord& dialog, int dialogUnits);
 // Picks the dialog's font: the standard one, or where a dialog of this size (in dialog units,
 // with a frame and a menu bar) would be larger than the screen's free area, a smaller one with
 // which it fits. Sets fontPoints and units.

@@ -11,16 +11,10 @@
 #include <windows.h>
 
 #include "platform/dialog_book.h"
+#include "platform/dialog_protocol.h"
 #include "platform/dialog_toolkit.h"
 
 namespace velstrom::win32kit {
-
-// A dialog font's base units in pixels (average character width, height), as MapDialogRect
-// uses them.
-struct BaseUnits {
-    int x = 0;
-    int y = 0;
-};
 
 struct ControlRecord : BookControl {
     HWND window = nullptr;
@@ -31,12 +25,7 @@ struct ControlRecord : BookControl {
 struct DialogRecord : BookDialog<ControlRecord> {
     HWND window = nullptr;
     bool quiet = false; // the toolkit itself is changing a text box: its notifications are dropped
-    int pendingFocusId = 0;
-    bool hasPendingFocus = false;
     HMENU menu = nullptr;
-    // Its font's base units: the standard ones, or those of the smaller font it was made in to
-    // fit on the screen.
-    BaseUnits units;
 
     bool hasWindow() const { return window != nullptr; }
     void disableInput() { EnableWindow(window, FALSE); }
@@ -54,6 +43,8 @@ HINSTANCE programInstance();
 
 // The toolkit's one book, and its jobs under the names the toolkit's files use.
 DialogBook<DialogRecord>& dialogBook();
+// The dialog protocol over the book and the toolkit's renderer.
+DialogProtocol<DialogRecord>& dialogProtocol();
 // nullptr for 0, for a handle never given out and for a dialog whose end is under way.
 inline DialogRecord* findLivingDialog(DialogHandle dialog) {
     return dialogBook().findLivingDialog(dialog);
