@@ -65,6 +65,15 @@ struct BookControl : ControlTraits {
     std::string text;
     Colour textColour = kSystemColour;
     Colour backgroundColour = kSystemColour;
+
+    // What addControl was asked for, style 0 replaced by the kind's defaults.
+    void describe(ControlKind controlKind, int controlId, std::uint32_t controlStyle,
+                  std::uint32_t extended, DialogHandler controlHandler) {
+        static_cast<ControlTraits&>(*this) = controlTraits(controlKind, controlStyle, extended);
+        id = controlId;
+        kind = controlKind;
+        handler = controlHandler;
+    }
 };
 
 // The fields of a dialog that do not depend on the toolkit.

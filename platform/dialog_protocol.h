@@ -12,6 +12,7 @@
 
 #include "platform/dialog_book.h"
 #include "platform/dialog_units.h"
+#include "platform/readable_colours.h"
 
 namespace velstrom {
 
@@ -86,13 +87,42 @@ class DialogRenderer {
     virtual void repaintColours(DialogHandle dialog, int controlIndex) = 0;
 };
 
+// The toolkit calls that the protocol answers, whichever toolkit the build picked
+// (dialog_protocol_calls.cpp forwards them here).
+class DialogOperations {
+  public:
+    virtual ~DialogOperations() = default;
+    virtual bool showModal(DialogHandle dialog, DialogHandler handler, int* result) = 0;
+    virtual void endDialog(DialogHandle dialog, int result) = 0;
+    virtual bool showModeless(DialogHandle dialog, DialogHandler handler) = 0;
+    virtual void showState(DialogHandle dialog, int state) = 0;
+    virtual void setFocus(DialogHandle dialog, int id) = 0;
+    virtual void setColors(DialogHandle dialog, int id, Colour text, Colour background) = 0;
+    virtual DialogSize dialogSize(DialogHandle dialog) = 0;
+};
+// The built toolkit's protocol; each toolkit defines it.
+DialogOperations& toolkitDialogs();
+
+// How the dialog's colours are painted in the scheme now in force (readable_colours.h).
+template <class Dialog>
+DialogPaint paintInScheme(const Dialog& dialog, const SchemeColours& scheme) {
+    std::vector<ControlColours> controls;
+    controls.reserve(dialog.controls.size());
+    for (const auto& control : dialog.controls) {
+        controls.push_back({control.kind, {control.textColour, control.backgroundColour}});
+    }
+    return dialogPaint({dialog.textColour, dialog.backgroundColour}, controls, scheme);
+}
+
 // The protocol over one toolkit's book and renderer.
-template <class Dialog> class DialogProtocol {
+template <class Dialog> class DialogProtocol final : public DialogOperations {
   public:
     DialogProtocol(DialogBook<Dialog>& book, DialogRenderer& renderer)
         : book_(book), renderer_(renderer) {}
 
-    bool showModal(DialogHandle dialog, DialogHandler handler, int* result) {
+    DialogSize dialogSize(DialogHandle dialog) override { return book_.dialogSize(dialog); }
+
+    bool showModal(DialogHandle dialog, DialogHandler handler, int* result) override {
         Dialog* record = book_.findLivingDialog(dialog);
         if (!record || !record->hasWindow() || record->modalSerial != 0) {
             return false;
@@ -125,7 +155,7 @@ template <class Dialog> class DialogProtocol {
         return true;
     }
 
-    void endDialog(DialogHandle dialog, int result) {
+    void endDialog(DialogHandle dialog, int result) override {
         Dialog* record = book_.findLivingDialog(dialog);
         if (!record) {
             return;
@@ -137,7 +167,7 @@ template <class Dialog> class DialogProtocol {
         renderer_.destroyDialog(dialog);
     }
 
-    bool showModeless(DialogHandle dialog, DialogHandler handler) {
+    bool showModeless(DialogHandle dialog, DialogHandler handler) override {
         Dialog* record = book_.findLivingDialog(dialog);
         if (!record || !record->hasWindow()) {
             return false;
@@ -147,7 +177,7 @@ template <class Dialog> class DialogProtocol {
         return true;
     }
 
-    void showState(DialogHandle dialog, int state) {
+    void showState(DialogHandle dialog, int state) override {
         Dialog* record = book_.findLivingDialog(dialog);
         if (!record || !record->hasWindow()) {
             return;
@@ -162,7 +192,7 @@ template <class Dialog> class DialogProtocol {
 
     // Focus into a hidden window would show or activate it: the control is noted, and gets the
     // first focus once the dialog shows.
-    void setFocus(DialogHandle dialog, int id) {
+    void setFocus(DialogHandle dialog, int id) override {
         Dialog* record = book_.findLivingDialog(dialog);
         if (!record || !record->hasWindow() || !DialogBook<Dialog>::findControl(*record, id)) {
             return;
@@ -175,7 +205,7 @@ template <class Dialog> class DialogProtocol {
         renderer_.focusControl(dialog, id);
     }
 
-    void setColors(DialogHandle dialog, int id, Colour text, Colour background) {
+    void setColors(DialogHandle dialog, int id, Colour text, Colour background) override {
         Dialog* record = book_.findLivingDialog(dialog);
         if (!record) {
             return;

@@ -91,13 +91,8 @@ SchemeColours paletteScheme() {
     return scheme;
 }
 
-DialogPaint paintInScheme(const DialogRecord& dialog) {
-    std::vector<ControlColours> controls;
-    controls.reserve(dialog.controls.size());
-    for (const ControlRecord& control : dialog.controls) {
-        controls.push_back({control.kind, {control.textColour, control.backgroundColour}});
-    }
-    return dialogPaint({dialog.textColour, dialog.backgroundColour}, controls, paletteScheme());
+DialogPaint paintInPalette(const DialogRecord& dialog) {
+    return paintInScheme(dialog, paletteScheme());
 }
 
 // A palette chosen while the program runs may make a dialog's own colours unreadable, or
@@ -301,7 +296,7 @@ void applyDialogColours(DialogRecord& dialog) {
     if (!window) {
         return;
     }
-    dialog.paint = paintInScheme(dialog);
+    dialog.paint = paintInPalette(dialog);
     QPalette palette = QApplication::palette(window);
     if (dialog.paint.ownColours) {
         if (dialog.textColour != kSystemColour) {
@@ -320,7 +315,7 @@ void applyDialogColours(DialogRecord& dialog) {
 }
 
 void refreshControlColours(DialogRecord& dialog, ControlRecord& control) {
-    const DialogPaint paint = paintInScheme(dialog);
+    const DialogPaint paint = paintInPalette(dialog);
     if (paint.ownColours != dialog.paint.ownColours ||
         paint.background != dialog.paint.background) {
         applyDialogColours(dialog);

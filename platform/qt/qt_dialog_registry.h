@@ -56,36 +56,10 @@ struct DialogRecord : BookDialog<ControlRecord> {
 
 // The toolkit's one book, and its jobs under the names the toolkit's files use.
 DialogBook<DialogRecord>& dialogBook();
-// The dialog protocol over the book and the toolkit's renderer.
-DialogProtocol<DialogRecord>& dialogProtocol();
-inline DialogRecord* findDialogRecord(DialogHandle dialog) {
-    return dialogBook().findDialogRecord(dialog);
-}
-inline DialogRecord* findLivingDialog(DialogHandle dialog) {
-    return dialogBook().findLivingDialog(dialog);
-}
-inline ControlRecord* findControl(DialogRecord& dialog, int id) {
-    return DialogBook<DialogRecord>::findControl(dialog, id);
-}
-// The control of a living dialog (none while the dialog's end is under way).
+#include "platform/dialog_book_jobs.h"
+// findLivingControl, under the name the Qt files and their tests use.
 inline ControlRecord* findControl(DialogHandle dialog, int id) {
-    DialogRecord* record = findLivingDialog(dialog);
-    return record ? findControl(*record, id) : nullptr;
-}
-inline std::vector<DialogHandle> allDialogs() {
-    return dialogBook().allDialogs();
-}
-inline DialogHandle innermostModalDialog() {
-    return dialogBook().innermostModalDialog();
-}
-inline void sendCommand(DialogHandle dialog, int id, std::uint32_t notification) {
-    dialogBook().sendCommand(dialog, id, notification);
-}
-inline std::vector<DialogHandle> holdEveryOtherDialog(DialogHandle except) {
-    return dialogBook().holdEveryOtherDialog(except);
-}
-inline void releaseDialogs(std::vector<DialogHandle> held) {
-    dialogBook().releaseDialogs(std::move(held));
+    return findLivingControl(dialog, id);
 }
 
 // The dialog whose top-level window holds this widget (0 if it is none of the toolkit's).

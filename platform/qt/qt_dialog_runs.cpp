@@ -145,38 +145,16 @@ class QtDialogRenderer final : public DialogRenderer {
 
 } // namespace
 
-namespace qtkit {
-DialogProtocol<DialogRecord>& dialogProtocol() {
+DialogOperations& toolkitDialogs() {
     static QtDialogRenderer renderer;
     static DialogProtocol<DialogRecord> protocol(dialogBook(), renderer);
     return protocol;
-}
-} // namespace qtkit
-
-bool showModal(DialogHandle dialog, DialogHandler handler, int* result) {
-    return dialogProtocol().showModal(dialog, handler, result);
-}
-
-void endDialog(DialogHandle dialog, int result) {
-    dialogProtocol().endDialog(dialog, result);
-}
-
-bool showModeless(DialogHandle dialog, DialogHandler handler) {
-    return dialogProtocol().showModeless(dialog, handler);
-}
-
-void showState(DialogHandle dialog, int state) {
-    dialogProtocol().showState(dialog, state);
 }
 
 void pumpEvent() {
     ensureApplication();
     // Sleeps in the event dispatcher until something arrives: an idle program costs nothing.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-DialogSize dialogSize(DialogHandle dialog) {
-    return dialogBook().dialogSize(dialog);
 }
 
 } // namespace velstrom

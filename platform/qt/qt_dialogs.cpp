@@ -277,10 +277,7 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
         return false;
     }
     ControlRecord control;
-    control.id = id;
-    control.kind = kind;
-    control.handler = handler;
-    static_cast<ControlTraits&>(control) = controlTraits(kind, controlStyle, extendedStyle);
+    control.describe(kind, id, controlStyle, extendedStyle, handler);
 
     QWidget* client = record->client;
     QWidget* widget = nullptr;
@@ -330,10 +327,6 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
     return true;
 }
 
-void setColors(DialogHandle dialog, int id, Colour text, Colour background) {
-    dialogProtocol().setColors(dialog, id, text, background);
-}
-
 std::string getText(DialogHandle dialog, int id) {
     ControlRecord* control = findControl(dialog, id);
     if (!control) {
@@ -379,10 +372,6 @@ void moveControl(DialogHandle dialog, int id, int x, int y, int width, int heigh
         control->widget->setGeometry(horizontalPixels(units, x), verticalPixels(units, y),
                                      horizontalPixels(units, width), verticalPixels(units, height));
     }
-}
-
-void setFocus(DialogHandle dialog, int id) {
-    dialogProtocol().setFocus(dialog, id);
 }
 
 } // namespace velstrom

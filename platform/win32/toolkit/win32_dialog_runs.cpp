@@ -110,13 +110,13 @@ class Win32DialogRenderer final : public DialogRenderer {
 
 } // namespace
 
-namespace win32kit {
-
-DialogProtocol<DialogRecord>& dialogProtocol() {
+DialogOperations& toolkitDialogs() {
     static Win32DialogRenderer renderer;
     static DialogProtocol<DialogRecord> protocol(dialogBook(), renderer);
     return protocol;
 }
+
+namespace win32kit {
 
 void fitClientArea(DialogRecord& record) {
     const int wantedWidth = horizontalPixels(record.units, record.width);
@@ -136,22 +136,6 @@ void fitClientArea(DialogRecord& record) {
 
 } // namespace win32kit
 
-bool showModal(DialogHandle dialog, DialogHandler handler, int* result) {
-    return dialogProtocol().showModal(dialog, handler, result);
-}
-
-void endDialog(DialogHandle dialog, int result) {
-    dialogProtocol().endDialog(dialog, result);
-}
-
-bool showModeless(DialogHandle dialog, DialogHandler handler) {
-    return dialogProtocol().showModeless(dialog, handler);
-}
-
-void showState(DialogHandle dialog, int state) {
-    dialogProtocol().showState(dialog, state);
-}
-
 void pumpEvent() {
     if (handleOneMessage(false)) {
         return;
@@ -160,10 +144,6 @@ void pumpEvent() {
     // wakes for messages that a peek has already seen.
     MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     handleOneMessage(false);
-}
-
-DialogSize dialogSize(DialogHandle dialog) {
-    return dialogBook().dialogSize(dialog);
 }
 
 } // namespace velstrom

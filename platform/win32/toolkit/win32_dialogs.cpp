@@ -44,16 +44,12 @@ int fittingPoints(int width, int height, std::uint32_t style, std::uint32_t exte
     return points;
 }
 
+// A template's strings end with their NUL.
 void appendWide(std::vector<WORD>& words, std::string_view text) {
-    std::string bytes(text);
-    int length = MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, nullptr, 0);
-    std::vector<wchar_t> wide(static_cast<std::size_t>(std::max(length, 1)), L'\0');
-    if (length > 0) {
-        MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, wide.data(), length);
-    }
-    for (wchar_t c : wide) {
+    for (wchar_t c : wideFromAnsi(text)) {
         words.push_back(static_cast<WORD>(c));
     }
+    words.push_back(0);
 }
 
 void appendDword(std::vector<WORD>& words, DWORD value) {
@@ -141,10 +137,7 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
         return false;
     }
     ControlRecord control;
-    control.id = id;
-    control.kind = kind;
-    control.handler = handler;
-    static_cast<ControlTraits&>(control) = controlTraits(kind, controlStyle, extendedStyle);
+    control.describe(kind, id, controlStyle, extendedStyle, handler);
     control.style |= WS_CHILD | WS_VISIBLE;
     control.text = upToNul(text);
 
@@ -166,10 +159,6 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
         SendMessageA(record->window, DM_SETDEFID, static_cast<WPARAM>(id), 0);
     }
     return true;
-}
-
-void setColors(DialogHandle dialog, int id, Colour text, Colour background) {
-    dialogProtocol().setColors(dialog, id, text, background);
 }
 
 std::string getText(DialogHandle dialog, int id) {
@@ -251,10 +240,6 @@ void enableControl(DialogHandle dialog, int id, bool enabled) {
         SendMessageA(record->window, WM_NEXTDLGCTL, 0, FALSE);
     }
     EnableWindow(control->window, enabled ? TRUE : FALSE);
-}
-
-void setFocus(DialogHandle dialog, int id) {
-    dialogProtocol().setFocus(dialog, id);
 }
 
 } // namespace velstrom
