@@ -1,8 +1,8 @@
 #pragma once
 // How a dialog behaves, whichever toolkit draws it: where it opens, which control gets the
-// first focus, the steps of a modal run and of its end, the colours set on it, and the steps
-// around a message box. Written once over a small renderer that each toolkit supplies: the
-// renderer only makes its native windows do what the protocol decides.
+// first focus, the steps of a modal run and of its end, and the colours set on it (the message
+// box's steps are in message_box_protocol.h). Written once over a small renderer that each
+// toolkit supplies: the renderer only makes its native windows do what the protocol decides.
 
 #include <algorithm>
 #include <cstdint>
@@ -34,9 +34,9 @@ struct ScreenPoint {
     int x = 0, y = 0;
 };
 
-// DS_CENTER puts the window in the middle of the free area, though a window larger than the
-// area keeps its title bar and its left edge on it; without it the dialog's position counts
-// in its dialog units from the origin.
+// A centred dialog (style::centred) stands in the middle of the free area, though a window
+// larger than the area keeps its title bar and its left edge on it; any other counts its
+// position in its dialog units from the origin.
 inline ScreenPoint dialogPosition(const PlacementFacts& facts, bool centred, BaseUnits units, int x,
                                   int y) {
     if (centred) {
@@ -57,8 +57,8 @@ class DialogRenderer {
     virtual void moveWindow(DialogHandle dialog, ScreenPoint position) = 0;
     // Shows the window and makes it the active one.
     virtual void showWindow(DialogHandle dialog) = 0;
-    // The native show for a showState value other than 0 (hide) ... 9; true where the dialog
-    // is to get its first focus now.
+    // The native show for a showState value (0 hides, 1 shows normally, as ShowWindow's);
+    // true where the dialog is to get its first focus now.
     virtual bool showInState(DialogHandle dialog, int state) = 0;
     virtual bool isShown(DialogHandle dialog) = 0;
     virtual void activateWindow(DialogHandle dialog) = 0;

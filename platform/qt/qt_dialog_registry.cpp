@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPalette>
 
+#include "platform/dialog_protocol.h"
 #include "platform/qt/qt_deferred_icons.h"
 #include "platform/qt/qt_key_filter.h"
 

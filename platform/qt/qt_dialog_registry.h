@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include "platform/dialog_book.h"
-#include "platform/dialog_protocol.h"
 #include "platform/dialog_toolkit.h"
 #include "platform/readable_colours.h"
 

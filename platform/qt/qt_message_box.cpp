@@ -24,23 +24,23 @@ std::map<std::uint64_t, QPointer<QMessageBox>>& boxWidgets() {
     return widgets;
 }
 
+// Qt's button for each of Windows' answers.
 QMessageBox::StandardButton buttonFor(int answer) {
-    switch (answer) {
-    case boxAnswer::cancel:
-        return QMessageBox::Cancel;
-    case boxAnswer::abort:
-        return QMessageBox::Abort;
-    case boxAnswer::retry:
-        return QMessageBox::Retry;
-    case boxAnswer::ignore:
-        return QMessageBox::Ignore;
-    case boxAnswer::yes:
-        return QMessageBox::Yes;
-    case boxAnswer::no:
-        return QMessageBox::No;
-    default:
-        return QMessageBox::Ok;
+    struct Button {
+        int answer;
+        QMessageBox::StandardButton button;
+    };
+    static constexpr Button kButtons[] = {
+        {boxAnswer::ok, QMessageBox::Ok},         {boxAnswer::cancel, QMessageBox::Cancel},
+        {boxAnswer::abort, QMessageBox::Abort},   {boxAnswer::retry, QMessageBox::Retry},
+        {boxAnswer::ignore, QMessageBox::Ignore}, {boxAnswer::yes, QMessageBox::Yes},
+        {boxAnswer::no, QMessageBox::No}};
+    for (const Button& button : kButtons) {
+        if (button.answer == answer) {
+            return button.button;
+        }
     }
+    return QMessageBox::Ok;
 }
 
 QMessageBox::Icon iconFor(std::uint32_t icon) {

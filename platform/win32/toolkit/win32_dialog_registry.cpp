@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/dialog_protocol.h"
 #include "platform/readable_colours.h"
 #include "platform/win32/toolkit/win32_high_contrast.h"
 

@@ -12,7 +12,6 @@
 #include <windows.h>
 
 #include "platform/dialog_book.h"
-#include "platform/dialog_protocol.h"
 #include "platform/dialog_toolkit.h"
 
 namespace velstrom::win32kit {
