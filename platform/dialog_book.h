@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dialog_toolkit.h"
+#include "platform/dialog_units.h"
 
 namespace velstrom {
 
@@ -64,6 +65,15 @@ struct BookControl : ControlTraits {
     std::string text;
     Colour textColour = kSystemColour;
     Colour backgroundColour = kSystemColour;
+
+    // What addControl was asked for, style 0 replaced by the kind's defaults.
+    void describe(ControlKind controlKind, int controlId, std::uint32_t controlStyle,
+                  std::uint32_t extended, DialogHandler controlHandler) {
+        static_cast<ControlTraits&>(*this) = controlTraits(controlKind, controlStyle, extended);
+        id = controlId;
+        kind = controlKind;
+        handler = controlHandler;
+    }
 };
 
 // The fields of a dialog that do not depend on the toolkit.
@@ -84,6 +94,12 @@ template <class Control> struct BookDialog {
     // hears of the end and its window and properties still exist meanwhile.
     bool destroying = false;
     bool positioned = false;
+    // setFocus while the dialog was hidden: the control that gets the first focus when it shows.
+    int pendingFocusId = 0;
+    bool hasPendingFocus = false;
+    // Its font's base units: the standard ones, or those of the smaller font it was made in to
+    // fit on the screen.
+    BaseUnits units;
     Colour textColour = kSystemColour;
     Colour backgroundColour = kSystemColour;
 
@@ -118,6 +134,11 @@ template <class Control> struct BookDialog {
 //   void Dialog::enableInput()       - the last hold is gone: it takes input again
 template <class Dialog> class DialogBook {
   public:
+    // One rule for a dialog whose end is under way: it counts as gone for every operation of
+    // the toolkit (findLivingDialog), though its handler still hears of the end and its window
+    // properties stay readable meanwhile. findDialogRecord, which still finds it, is for the
+    // toolkit's own bookkeeping of that end.
+
     // Any dialog still in the book, its end under way or not; nullptr for 0, for a handle
     // never given out and for a dialog that is gone.
     Dialog* findDialogRecord(DialogHandle dialog) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPalette>
 
+#include "platform/dialog_protocol.h"
 #include "platform/qt/qt_deferred_icons.h"
 #include "platform/qt/qt_key_filter.h"
 
@@ -42,14 +43,6 @@ BaseUnits baseUnitsOf(const QFont& font) {
     int width = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return BaseUnits{(width / 26 + 1) / 2, metrics.height()};
-}
-
-// Windows' MulDiv: the product divided, rounded half away from zero.
-int mulDiv(int value, int numerator, int denominator) {
-    long long product = static_cast<long long>(value) * numerator;
-    long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator
-                                         : -((-product + half) / denominator));
 }
 
 QColor toQColor(Colour colour) {
@@ -99,13 +92,8 @@ SchemeColours paletteScheme() {
     return scheme;
 }
 
-DialogPaint paintInScheme(const DialogRecord& dialog) {
-    std::vector<ControlColours> controls;
-    controls.reserve(dialog.controls.size());
-    for (const ControlRecord& control : dialog.controls) {
-        controls.push_back({control.kind, {control.textColour, control.backgroundColour}});
-    }
-    return dialogPaint({dialog.textColour, dialog.backgroundColour}, controls, paletteScheme());
+DialogPaint paintInPalette(const DialogRecord& dialog) {
+    return paintInScheme(dialog, paletteScheme());
 }
 
 // A palette chosen while the program runs may make a dialog's own colours unreadable, or
@@ -116,8 +104,7 @@ class PaletteWatch final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
             for (DialogHandle handle : dialogBook().allDialogs()) {
-                if (DialogRecord* record = findDialogRecord(handle);
-                    record && !record->destroying) {
+                if (DialogRecord* record = findLivingDialog(handle)) {
                     applyDialogColours(*record);
                 }
             }
@@ -237,19 +224,12 @@ BaseUnits dialogBaseUnits() {
     return units;
 }
 
-int horizontalPixels(const DialogRecord& dialog, int dialogUnits) {
-    return mulDiv(dialogUnits, dialog.units.x, 4);
-}
-int verticalPixels(const DialogRecord& dialog, int dialogUnits) {
-    return mulDiv(dialogUnits, dialog.units.y, 8);
-}
-
 void chooseDialogFont(DialogRecord& dialog, QSize available, int width, int height) {
     dialog.fontPoints = kDialogPoints;
     dialog.units = dialogBaseUnits();
     const auto fits = [&](BaseUnits units) {
-        return mulDiv(width, units.x, 4) + kFrameWidth <= available.width() &&
-               mulDiv(height, units.y, 8) + kFrameAndMenuHeight <= available.height();
+        return horizontalPixels(units, width) + kFrameWidth <= available.width() &&
+               verticalPixels(units, height) + kFrameAndMenuHeight <= available.height();
     };
     if (available.isEmpty() || fits(dialog.units)) {
         return;
@@ -317,7 +297,7 @@ void applyDialogColours(DialogRecord& dialog) {
     if (!window) {
         return;
     }
-    dialog.paint = paintInScheme(dialog);
+    dialog.paint = paintInPalette(dialog);
     QPalette palette = QApplication::palette(window);
     if (dialog.paint.ownColours) {
         if (dialog.textColour != kSystemColour) {
@@ -336,7 +316,7 @@ void applyDialogColours(DialogRecord& dialog) {
 }
 
 void refreshControlColours(DialogRecord& dialog, ControlRecord& control) {
-    const DialogPaint paint = paintInScheme(dialog);
+    const DialogPaint paint = paintInPalette(dialog);
     if (paint.ownColours != dialog.paint.ownColours ||
         paint.background != dialog.paint.background) {
         applyDialogColours(dialog);

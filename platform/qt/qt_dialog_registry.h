@@ -25,12 +25,6 @@ namespace velstrom::qtkit {
 // The application object, made on first use: the program's main() knows nothing of Qt.
 QApplication* ensureApplication();
 
-// A dialog font's base units in pixels (average character width, height).
-struct BaseUnits {
-    int x = 0;
-    int y = 0;
-};
-
 struct ControlRecord : BookControl {
     QPointer<QWidget> widget;
     // A text box gives back its bytes where the user did not change it: shownText is what it
@@ -50,10 +44,9 @@ struct DialogRecord : BookDialog<ControlRecord> {
     QPointer<QWidget> focusBeforeDisable; // given back when the window is enabled again
     std::map<std::string, std::uintptr_t, std::less<>> properties;
     DialogPaint paint; // how its colours are painted in the scheme now in force
-    // The dialog font's size and base units: the standard ones, or smaller ones where the
-    // standard would not fit on the screen.
+    // The dialog font's size (its base units are the book's units): the standard one, or a
+    // smaller one where the standard would not fit on the screen.
     double fontPoints = 0;
-    BaseUnits units;
 
     bool hasWindow() const { return !window.isNull(); }
     void disableInput();
@@ -62,34 +55,10 @@ struct DialogRecord : BookDialog<ControlRecord> {
 
 // The toolkit's one book, and its jobs under the names the toolkit's files use.
 DialogBook<DialogRecord>& dialogBook();
-inline DialogRecord* findDialogRecord(DialogHandle dialog) {
-    return dialogBook().findDialogRecord(dialog);
-}
-inline DialogRecord* findLivingDialog(DialogHandle dialog) {
-    return dialogBook().findLivingDialog(dialog);
-}
-inline ControlRecord* findControl(DialogRecord& dialog, int id) {
-    return DialogBook<DialogRecord>::findControl(dialog, id);
-}
-// Also while the dialog's end is under way (its destroy handler may still read its controls).
+#include "platform/dialog_book_jobs.h"
+// findLivingControl, under the name the Qt files and their tests use.
 inline ControlRecord* findControl(DialogHandle dialog, int id) {
-    DialogRecord* record = findDialogRecord(dialog);
-    return record ? findControl(*record, id) : nullptr;
-}
-inline std::vector<DialogHandle> allDialogs() {
-    return dialogBook().allDialogs();
-}
-inline DialogHandle innermostModalDialog() {
-    return dialogBook().innermostModalDialog();
-}
-inline void sendCommand(DialogHandle dialog, int id, std::uint32_t notification) {
-    dialogBook().sendCommand(dialog, id, notification);
-}
-inline std::vector<DialogHandle> holdEveryOtherDialog(DialogHandle except) {
-    return dialogBook().holdEveryOtherDialog(except);
-}
-inline void releaseDialogs(std::vector<DialogHandle> held) {
-    dialogBook().releaseDialogs(std::move(held));
+    return findLivingControl(dialog, id);
 }
 
 // The dialog whose top-level window holds this widget (0 if it is none of the toolkit's).
@@ -104,9 +73,6 @@ void destroyDialog(DialogHandle dialog);
 
 // The standard dialog font's base units.
 BaseUnits dialogBaseUnits();
-// Dialog units of this dialog in pixels.
-int horizontalPixels(const DialogRecord& dialog, int dialogUnits);
-int verticalPixels(const DialogRecord& dialog, int dialogUnits);
 // Picks the dialog's font: the standard one, or where a dialog of this size (in dialog units,
 // with a frame and a menu bar) would be larger than the screen's free area, a smaller one with
 // which it fits. Sets fontPoints and units.

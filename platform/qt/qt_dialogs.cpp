@@ -215,8 +215,8 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
     ensureApplication();
     DialogRecord* owner = nullptr;
     if (parent != 0) {
-        owner = findDialogRecord(parent);
-        if (!owner || owner->destroying) {
+        owner = findLivingDialog(parent);
+        if (!owner) {
             return 0;
         }
     }
@@ -252,7 +252,8 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
     // The window is exactly its client area plus any menu bar, and the user cannot resize it.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* client = new QWidget(window);
-    client->setFixedSize(horizontalPixels(record, width), verticalPixels(record, height));
+    client->setFixedSize(horizontalPixels(record.units, width),
+                         verticalPixels(record.units, height));
     layout->addWidget(client);
     markFocusOn(client);
     if (owner && owner->window) {
@@ -271,15 +272,12 @@ DialogHandle createDialog(DialogHandle parent, std::string_view caption, int x, 
 bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view text, int x, int y,
                 int width, int height, std::uint32_t controlStyle, std::uint32_t extendedStyle,
                 DialogHandler handler) {
-    DialogRecord* record = findDialogRecord(dialog);
-    if (!record || record->destroying || !record->client) {
+    DialogRecord* record = findLivingDialog(dialog);
+    if (!record || !record->client) {
         return false;
     }
     ControlRecord control;
-    control.id = id;
-    control.kind = kind;
-    control.handler = handler;
-    static_cast<ControlTraits&>(control) = controlTraits(kind, controlStyle, extendedStyle);
+    control.describe(kind, id, controlStyle, extendedStyle, handler);
 
     QWidget* client = record->client;
     QWidget* widget = nullptr;
@@ -298,8 +296,9 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
         // A click focuses any text box or button; Tab reaches only the tab stops.
         widget->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     }
-    widget->setGeometry(horizontalPixels(*record, x), verticalPixels(*record, y),
-                        horizontalPixels(*record, width), verticalPixels(*record, height));
+    widget->setGeometry(horizontalPixels(record->units, x), verticalPixels(record->units, y),
+                        horizontalPixels(record->units, width),
+                        verticalPixels(record->units, height));
     if (control.style & kDisabledStyle) {
         widget->setEnabled(false);
     }
@@ -326,26 +325,6 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
     }
     widget->show();
     return true;
-}
-
-void setColors(DialogHandle dialog, int id, Colour text, Colour background) {
-    DialogRecord* record = findDialogRecord(dialog);
-    if (!record) {
-        return;
-    }
-    if (id == kTheDialog) {
-        record->textColour = text;
-        record->backgroundColour = background;
-        applyDialogColours(*record);
-        return;
-    }
-    for (ControlRecord& control : record->controls) {
-        if (control.id == id && control.widget) {
-            control.textColour = text;
-            control.backgroundColour = background;
-            refreshControlColours(*record, control);
-        }
-    }
 }
 
 std::string getText(DialogHandle dialog, int id) {
@@ -383,32 +362,16 @@ int textWidth(DialogHandle dialog, int id, std::string_view text) {
         return 0;
     }
     const int pixels = control->widget->fontMetrics().horizontalAdvance(fromWindows1252(text));
-    const DialogRecord* record = findDialogRecord(dialog);
-    const int base = record ? record->units.x : 0;
-    return base > 0 ? (pixels * 4 + base - 1) / base : 0;
+    return dialogUnitsAcross(findLivingDialog(dialog)->units, pixels);
 }
 
 void moveControl(DialogHandle dialog, int id, int x, int y, int width, int height) {
-    DialogRecord* record = findDialogRecord(dialog);
+    DialogRecord* record = findLivingDialog(dialog);
     if (ControlRecord* control = record ? findControl(*record, id) : nullptr) {
-        control->widget->setGeometry(horizontalPixels(*record, x), verticalPixels(*record, y),
-                                     horizontalPixels(*record, width),
-                                     verticalPixels(*record, height));
+        const BaseUnits units = record->units;
+        control->widget->setGeometry(horizontalPixels(units, x), verticalPixels(units, y),
+                                     horizontalPixels(units, width), verticalPixels(units, height));
     }
-}
-
-void setFocus(DialogHandle dialog, int id) {
-    DialogRecord* record = findDialogRecord(dialog);
-    ControlRecord* control = record ? findControl(*record, id) : nullptr;
-    if (!control || !record->window) {
-        return;
-    }
-    // Focus into another window of the program makes that window the active one.
-    if (record->window->isVisible() && !record->window->isActiveWindow()) {
-        raiseWindow(record->window);
-        record->window->activateWindow();
-    }
-    control->widget->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace velstrom

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QProcess>
 
+#include "platform/command_line_rule.h"
 #include "platform/qt/qt_dialog_registry.h"
 #include "platform/qt/qt_text_codec.h"
 #include "platform/qt/windows_command_line.h"
@@ -19,8 +20,6 @@ namespace velstrom {
 using namespace qtkit;
 
 namespace {
-
-constexpr std::size_t kLongestCommandLine = 256;
 
 // The child gets the standard descriptors and nothing else of ours. Qt 6.4 runs no child
 // modifier for a detached start, so the descriptors are marked close-on-exec here, in the
@@ -52,11 +51,7 @@ std::string toLocal(std::string_view windowsText) {
 } // namespace
 
 std::int64_t startProcess(std::string_view commandLine, int /*showState*/) {
-    commandLine = commandLine.substr(0, commandLine.find('\0'));
-    if (commandLine.size() > kLongestCommandLine) {
-        return 0;
-    }
-    CommandLine parsed = splitCommandLine(commandLine);
+    CommandLine parsed = splitCommandLine(commandLineToStart(commandLine));
     if (parsed.program.empty()) {
         return 0;
     }

@@ -74,6 +74,18 @@ TEST_F(DialogKeyboard, TabVisitsTheTabStopsInTheOrderTheyWereAdded) {
     EXPECT_EQ(focusedControl(dialog), 2);
 }
 
+TEST_F(DialogKeyboard, FocusAskedBeforeTheDialogShowsIsWhereItOpens) {
+    addControl(dialog, ControlKind::textBox, 101, "", 5, 5, 100, 12, 0, 0, nullptr);
+    addControl(dialog, ControlKind::textBox, 103, "", 5, 20, 100, 12, 0, 0, nullptr);
+    addControl(dialog, ControlKind::textBox, 105, "", 5, 35, 100, 12, 0, 0, nullptr);
+    setFocus(dialog, 105);
+    setFocus(dialog, 103); // the last one asked for wins
+    open();
+    EXPECT_EQ(focusedControl(dialog), 103);
+    pressKey(dialog, Key::tab);
+    EXPECT_EQ(focusedControl(dialog), 105) << "Tab goes on from there";
+}
+
 TEST_F(DialogKeyboard, LabelMnemonicFocusesTheControlAddedAfterIt) {
     addControl(dialog, ControlKind::label, 20, "&Material Name", 5, 5, 60, 8, 2, 0, nullptr);
     addControl(dialog, ControlKind::textBox, 101, "", 70, 5, 100, 12, 0, 0, nullptr);

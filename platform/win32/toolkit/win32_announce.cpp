@@ -15,14 +15,6 @@ using namespace win32kit;
 
 namespace {
 
-std::wstring wideFromAnsi(std::string_view text) {
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-
 // The annotation service of oleacc: a screen reader asking a standard control for its name or
 // description gets what was set here in place of the proxy's own answer (for a static, its
 // text). Made once; nullptr where the system has none.

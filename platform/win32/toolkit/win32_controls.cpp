@@ -27,10 +27,10 @@ HWND createControlWindow(DialogRecord& dialog, const ControlRecord& control, std
     // its own (MapDialogRect would round the corners, and sizes would differ by a pixel).
     BaseUnits base = dialog.units;
     RECT rect;
-    rect.left = MulDiv(x, base.x, 4);
-    rect.top = MulDiv(y, base.y, 8);
-    rect.right = rect.left + MulDiv(width, base.x, 4);
-    rect.bottom = rect.top + MulDiv(height, base.y, 8);
+    rect.left = horizontalPixels(base, x);
+    rect.top = verticalPixels(base, y);
+    rect.right = rect.left + horizontalPixels(base, width);
+    rect.bottom = rect.top + verticalPixels(base, height);
     std::string bytes(text);
     // Labels that are never addressed carry id -1; a child's id is a 16-bit value.
     auto menuId = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(control.id & 0xFFFF));

@@ -1,8 +1,10 @@
 #include "platform/win32/toolkit/win32_dialog_registry.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
+#include "platform/dialog_protocol.h"
 #include "platform/readable_colours.h"
 #include "platform/win32/toolkit/win32_high_contrast.h"
 
@@ -19,6 +21,14 @@ Colour systemColour(int index) {
 }
 
 } // namespace
+
+std::wstring wideFromAnsi(std::string_view text) {
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
 
 HINSTANCE programInstance() {
     return GetModuleHandleA(nullptr);
@@ -74,20 +84,11 @@ SchemeColours systemScheme() {
     return scheme;
 }
 
-DialogPaint dialogPaintNow(const DialogRecord& dialog) {
-    std::vector<ControlColours> controls;
-    controls.reserve(dialog.controls.size());
-    for (const ControlRecord& control : dialog.controls) {
-        controls.push_back({control.kind, {control.textColour, control.backgroundColour}});
-    }
-    return dialogPaint({dialog.textColour, dialog.backgroundColour}, controls, systemScheme());
-}
-
 PaintedColours paintedColours(const DialogRecord& dialog, const ControlRecord* control) {
     Colour text = kSystemColour;
     Colour background = kSystemColour;
     PaintedColours system;
-    const DialogPaint paint = dialogPaintNow(dialog);
+    const DialogPaint paint = paintInScheme(dialog, systemScheme());
     if (!control) {
         text = dialog.textColour;
         background = paint.background;

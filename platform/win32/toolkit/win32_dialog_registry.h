@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,13 +16,6 @@
 
 namespace velstrom::win32kit {
 
-// A dialog font's base units in pixels (average character width, height), as MapDialogRect
-// uses them.
-struct BaseUnits {
-    int x = 0;
-    int y = 0;
-};
-
 struct ControlRecord : BookControl {
     HWND window = nullptr;
 
@@ -31,12 +25,7 @@ struct ControlRecord : BookControl {
 struct DialogRecord : BookDialog<ControlRecord> {
     HWND window = nullptr;
     bool quiet = false; // the toolkit itself is changing a text box: its notifications are dropped
-    int pendingFocusId = 0;
-    bool hasPendingFocus = false;
     HMENU menu = nullptr;
-    // Its font's base units: the standard ones, or those of the smaller font it was made in to
-    // fit on the screen.
-    BaseUnits units;
 
     bool hasWindow() const { return window != nullptr; }
     void disableInput() { EnableWindow(window, FALSE); }
@@ -52,37 +41,18 @@ inline DialogHandle toHandle(HWND window) {
 
 HINSTANCE programInstance();
 
+// The program's bytes as UTF-16, read in the ANSI code page as every A call of the program reads
+// them, for the calls that take only wide text.
+std::wstring wideFromAnsi(std::string_view text);
+
 // The toolkit's one book, and its jobs under the names the toolkit's files use.
 DialogBook<DialogRecord>& dialogBook();
-// nullptr for 0, for a handle never given out and for a dialog whose end is under way.
-inline DialogRecord* findLivingDialog(DialogHandle dialog) {
-    return dialogBook().findLivingDialog(dialog);
-}
+#include "platform/dialog_book_jobs.h"
 inline DialogRecord* findLivingDialog(HWND window) {
     return findLivingDialog(toHandle(window));
 }
-inline ControlRecord* findControl(DialogRecord& dialog, int id) {
-    return DialogBook<DialogRecord>::findControl(dialog, id);
-}
-inline ControlRecord* findLivingControl(DialogHandle dialog, int id) {
-    DialogRecord* record = findLivingDialog(dialog);
-    return record ? findControl(*record, id) : nullptr;
-}
-inline std::vector<DialogHandle> allDialogs() {
-    return dialogBook().allDialogs();
-}
-inline DialogHandle innermostModalDialog() {
-    return dialogBook().innermostModalDialog();
-}
-inline void sendCommand(DialogHandle dialog, int id, std::uint32_t notification) {
-    dialogBook().sendCommand(dialog, id, notification);
-}
-// A modal run or a message box takes the input of every other dialog of the program.
 inline std::vector<DialogHandle> holdEveryOtherDialog(HWND except) {
-    return dialogBook().holdEveryOtherDialog(toHandle(except));
-}
-inline void releaseDialogs(std::vector<DialogHandle> held) {
-    dialogBook().releaseDialogs(std::move(held));
+    return holdEveryOtherDialog(toHandle(except));
 }
 
 // The control whose window this is or holds.

@@ -24,7 +24,7 @@ bool fitsTheWorkArea(int width, int height, std::uint32_t style, std::uint32_t e
     if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) {
         return true;
     }
-    RECT frame = {0, 0, MulDiv(width, units.x, 4), MulDiv(height, units.y, 8)};
+    RECT frame = {0, 0, horizontalPixels(units, width), verticalPixels(units, height)};
     AdjustWindowRectEx(&frame, style, TRUE, extendedStyle);
     return frame.right - frame.left <= area.right - area.left &&
            frame.bottom - frame.top <= area.bottom - area.top;
@@ -44,16 +44,12 @@ int fittingPoints(int width, int height, std::uint32_t style, std::uint32_t exte
     return points;
 }
 
+// A template's strings end with their NUL.
 void appendWide(std::vector<WORD>& words, std::string_view text) {
-    std::string bytes(text);
-    int length = MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, nullptr, 0);
-    std::vector<wchar_t> wide(static_cast<std::size_t>(std::max(length, 1)), L'\0');
-    if (length > 0) {
-        MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, wide.data(), length);
-    }
-    for (wchar_t c : wide) {
+    for (wchar_t c : wideFromAnsi(text)) {
         words.push_back(static_cast<WORD>(c));
     }
+    words.push_back(0);
 }
 
 void appendDword(std::vector<WORD>& words, DWORD value) {
@@ -141,10 +137,7 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
         return false;
     }
     ControlRecord control;
-    control.id = id;
-    control.kind = kind;
-    control.handler = handler;
-    static_cast<ControlTraits&>(control) = controlTraits(kind, controlStyle, extendedStyle);
+    control.describe(kind, id, controlStyle, extendedStyle, handler);
     control.style |= WS_CHILD | WS_VISIBLE;
     control.text = upToNul(text);
 
@@ -166,26 +159,6 @@ bool addControl(DialogHandle dialog, ControlKind kind, int id, std::string_view 
         SendMessageA(record->window, DM_SETDEFID, static_cast<WPARAM>(id), 0);
     }
     return true;
-}
-
-void setColors(DialogHandle dialog, int id, Colour text, Colour background) {
-    DialogRecord* record = findLivingDialog(dialog);
-    if (!record) {
-        return;
-    }
-    if (id == kTheDialog) {
-        record->textColour = text;
-        record->backgroundColour = background;
-        InvalidateRect(record->window, nullptr, TRUE);
-        return;
-    }
-    for (ControlRecord& control : record->controls) {
-        if (control.id == id && control.window) {
-            control.textColour = text;
-            control.backgroundColour = background;
-            InvalidateRect(control.window, nullptr, TRUE);
-        }
-    }
 }
 
 std::string getText(DialogHandle dialog, int id) {
@@ -233,9 +206,7 @@ int textWidth(DialogHandle dialog, int id, std::string_view text) {
     GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
     SelectObject(dc, before);
     ReleaseDC(control, dc);
-    DialogRecord* record = findLivingDialog(dialog);
-    int base = record ? record->units.x : 0;
-    return base > 0 ? (size.cx * 4 + base - 1) / base : 0;
+    return dialogUnitsAcross(findLivingDialog(dialog)->units, size.cx);
 }
 
 void moveControl(DialogHandle dialog, int id, int x, int y, int width, int height) {
@@ -245,13 +216,12 @@ void moveControl(DialogHandle dialog, int id, int x, int y, int width, int heigh
         return;
     }
     // Rounded as the control was placed when it was made.
-    BaseUnits base = record->units;
-    int left = MulDiv(x, base.x, 4);
-    int top = MulDiv(y, base.y, 8);
+    const BaseUnits base = record->units;
     // Without NOCOPYBITS the system keeps what the control drew at its old size and paints only
     // the strip it gained: a counter that grows to the left would go on showing the text that
     // its narrower box cut (a static control is not redrawn whole when it is resized).
-    SetWindowPos(control, nullptr, left, top, MulDiv(width, base.x, 4), MulDiv(height, base.y, 8),
+    SetWindowPos(control, nullptr, horizontalPixels(base, x), verticalPixels(base, y),
+                 horizontalPixels(base, width), verticalPixels(base, height),
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     InvalidateRect(control, nullptr, TRUE);
     // What the control covered before shows the dialog's background again.
@@ -270,25 +240,6 @@ void enableControl(DialogHandle dialog, int id, bool enabled) {
         SendMessageA(record->window, WM_NEXTDLGCTL, 0, FALSE);
     }
     EnableWindow(control->window, enabled ? TRUE : FALSE);
-}
-
-void setFocus(DialogHandle dialog, int id) {
-    DialogRecord* record = findLivingDialog(dialog);
-    HWND control = controlWindow(dialog, id);
-    if (!record || !control) {
-        return;
-    }
-    if (!IsWindowVisible(record->window)) {
-        // Focus into a hidden window would activate it; it is given once the dialog shows.
-        record->pendingFocusId = id;
-        record->hasPendingFocus = true;
-        return;
-    }
-    if (GetForegroundWindow() != record->window) {
-        SetForegroundWindow(record->window);
-    }
-    // Through the dialog manager, so that it also moves the default button's frame.
-    SendMessageA(record->window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
 }
 
 } // namespace velstrom

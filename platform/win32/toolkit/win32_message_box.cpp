@@ -1,5 +1,6 @@
 // Message boxes (MessageBoxA, no owner) and the beep.
 
+#include "platform/message_box_protocol.h"
 #include "platform/win32/toolkit/win32_dialog_registry.h"
 
 namespace velstrom {
@@ -29,24 +30,23 @@ int messageBox(std::string_view text, std::uint32_t boxStyle, std::string_view c
     // Taken before the windows are disabled: a disabled window loses the focus.
     HWND active = GetActiveWindow();
     HWND focus = GetFocus();
-    // A box with no owner leaves the program's windows usable unless it is task-modal; every
-    // box is task-modal to the program, whatever the style asks.
-    std::vector<DialogHandle> held = holdEveryOtherDialog(nullptr);
-    // MessageBoxA shows the book's default caption for none.
-    std::uint64_t serial = noteMessageBoxShown(bytes, boxStyle, title);
-    UINT shownStyle = boxStyle;
-    HHOOK lift = nullptr;
-    if (topmostDialogShown()) {
-        shownStyle |= MB_TOPMOST;
-        lift = SetWindowsHookExA(WH_CBT, liftBoxOnActivation, nullptr, GetCurrentThreadId());
-    }
-    int pressed =
-        MessageBoxA(nullptr, bytes.c_str(), title.empty() ? nullptr : title.c_str(), shownStyle);
-    if (lift) {
-        UnhookWindowsHookEx(lift);
-    }
-    noteMessageBoxClosed(serial);
-    releaseDialogs(std::move(held));
+    // A box with no owner leaves the program's windows usable unless it is task-modal; the
+    // protocol holds them itself.
+    int pressed = runMessageBox(dialogBook(), bytes, boxStyle, title, [&](std::uint64_t) {
+        UINT shownStyle = boxStyle;
+        HHOOK lift = nullptr;
+        if (topmostDialogShown()) {
+            shownStyle |= MB_TOPMOST;
+            lift = SetWindowsHookExA(WH_CBT, liftBoxOnActivation, nullptr, GetCurrentThreadId());
+        }
+        // MessageBoxA shows the book's default caption for none.
+        const int answer = MessageBoxA(nullptr, bytes.c_str(),
+                                       title.empty() ? nullptr : title.c_str(), shownStyle);
+        if (lift) {
+            UnhookWindowsHookEx(lift);
+        }
+        return answer;
+    });
     // A box with no owner hands the activation to whatever window comes next when it goes,
     // which need not be the one the user was working in.
     if (active && IsWindow(active) && IsWindowEnabled(active)) {

@@ -1,18 +1,13 @@
 // Starting another program with CreateProcessA, never through a shell.
 
+#include "platform/command_line_rule.h"
 #include "platform/win32/toolkit/win32_dialog_registry.h"
 
 namespace velstrom {
 
-namespace {
-
-constexpr std::size_t kLongestCommandLine = 256;
-
-} // namespace
-
 std::int64_t startProcess(std::string_view commandLine, int showState) {
-    commandLine = commandLine.substr(0, commandLine.find('\0'));
-    if (commandLine.empty() || commandLine.size() > kLongestCommandLine) {
+    commandLine = commandLineToStart(commandLine);
+    if (commandLine.empty()) {
         return 0;
     }
     // CreateProcessA may write into the command line; it gets a copy of its own.
