@@ -1,5 +1,6 @@
 #include "helpviewer/help_text_view.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <vector>
@@ -47,6 +49,26 @@ std::vector<LinkSpan> linkSpans(const QTextDocument* document) {
     return spans;
 }
 
+// The block's text as it is spoken: a picture is not a word, a line break is a pause.
+QString spokenText(QString text) {
+    text.remove(QChar::ObjectReplacementCharacter);
+    text.replace(QChar::LineSeparator, u' ');
+    return text.trimmed();
+}
+
+// The first line of the block as it is laid out on the screen: what a screen reader reads
+// there, line by line.
+QString firstLineOf(const QTextDocument* document, const QTextBlock& block) {
+    // Asking where the block lies lays the document out as far as the block.
+    (void)document->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    if (layout == nullptr || layout->lineCount() == 0) {
+        return spokenText(block.text());
+    }
+    const QTextLine line = layout->lineAt(0);
+    return spokenText(block.text().mid(line.textStart(), line.textLength()));
+}
+
 } // namespace
 
 HelpTextView::HelpTextView(QWidget* parent) : QTextEdit(parent) {
@@ -56,6 +78,69 @@ HelpTextView::HelpTextView(QWidget* parent) : QTextEdit(parent) {
     // a browser's text allows: selecting with the mouse, links by mouse and keyboard.
     setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     setAccessibleName(QString::fromLatin1(kTextAccessibleName));
+    // A topic to be told when the text takes the focus is told only if the focus comes
+    // straight here: going to the contents first, the reader hears of other things.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now != this && now->window() == window()) {
+            tellOnFocus_ = false;
+        }
+    });
+}
+
+QString HelpTextView::topicAtCaretWords() const {
+    const QTextBlock titleBlock = textCursor().block();
+    const QString title = spokenText(titleBlock.text());
+    QString line;
+    for (QTextBlock next = titleBlock.next(); next.isValid() && line.isEmpty();
+         next = next.next()) {
+        line = firstLineOf(document(), next);
+    }
+    if (title.isEmpty() || line.isEmpty()) {
+        return title.isEmpty() ? line : title;
+    }
+    // The title ends as a sentence does, so that a reader pauses after it.
+    const QChar last = title.back();
+    const bool ended = last == u'.' || last == u'!' || last == u'?' || last == u':';
+    return title + (ended ? QStringLiteral(" ") : QStringLiteral(". ")) + line;
+}
+
+void HelpTextView::tellTopicAtCaret() {
+    if (!hasFocus()) {
+        tellOnFocus_ = true;
+        return;
+    }
+    tellOnFocus_ = false;
+    // Qt tells a screen reader of the focus only after the focus event: the announcement goes
+    // after it, since a reader drops what a control says before it is the one with the focus.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus()) {
+                announce(topicAtCaretWords());
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void HelpTextView::announce(const QString& words) {
+    // Orca speaks a change of the description of the control it is on. The same words again
+    // are no change to Qt; cleared first, they are told again.
+    setAccessibleDescription(QString());
+    setAccessibleDescription(words);
+}
+
+void HelpTextView::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    if (tellOnFocus_) {
+        tellTopicAtCaret();
+    }
+}
+
+void HelpTextView::focusOutEvent(QFocusEvent* event) {
+    // Words left in the description would be stale when the reader comes back, and would be
+    // read on that return by readers that read a description with the name.
+    setAccessibleDescription(QString());
+    QTextEdit::focusOutEvent(event);
 }
 
 bool HelpTextView::focusNextPrevChild(bool next) {

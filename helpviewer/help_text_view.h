@@ -23,6 +23,14 @@ class HelpTextView : public QTextEdit {
   public:
     explicit HelpTextView(QWidget* parent = nullptr);
 
+    // Tells a screen reader the title at the caret and the first line of text after it, as one
+    // announcement: a reader on the text hears, besides the line at the caret, what the topic
+    // is about, and not the whole guide. A reader speaks only of the control it is on, so
+    // while the text does not have the focus, the announcement waits until it takes it.
+    void tellTopicAtCaret();
+    // The words of that announcement ("Title. First line."); empty for an empty text.
+    QString topicAtCaretWords() const;
+
   Q_SIGNALS:
     // A link was followed; the view itself opens nothing.
     void anchorClicked(const QUrl& link);
@@ -30,6 +38,8 @@ class HelpTextView : public QTextEdit {
   protected:
     // Tab and Shift+Tab go from link to link, and out of the text after the last one.
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -38,6 +48,9 @@ class HelpTextView : public QTextEdit {
   private:
     bool selectLink(bool next);
     QString linkAtCaret() const;
+    void announce(const QString& words);
+
+    bool tellOnFocus_ = false;
 
     QString pressedAnchor_;
     QPoint pressedAt_;

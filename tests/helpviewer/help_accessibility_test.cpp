@@ -1,9 +1,11 @@
 // The help viewer as a screen reader meets it, through Qt's accessibility interfaces on the
 // offscreen platform: the text is a named text with a caret that the keys move and that is
 // read line by line, the contents a named tree whose plain topics claim no open or closed
-// state, and the links are reached from the keyboard.
+// state, and the links are reached from the keyboard. Opening the help, and going to a topic,
+// tell the reader the title and the first line of text under it, once the text has the focus.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -37,6 +39,33 @@ QString lineAtCaret(QAccessibleInterface* text) {
         .trimmed();
 }
 
+// The words a control announces to a screen reader, by the change of its accessible
+// description, once the calls waiting in the event queue have run.
+QString announced(QWidget* control) {
+    QCoreApplication::processEvents();
+    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description);
+}
+
+// The description each control had as it took the focus. A screen reader speaks a control's
+// announcement only once it knows the control has the focus, and Qt tells it so only after
+// the focus has moved: words already there at that moment are never heard.
+class FocusWatch {
+  public:
+    FocusWatch() {
+        QObject::connect(qApp, &QApplication::focusChanged, &context_,
+                         [this](QWidget*, QWidget* now) {
+                             if (now != nullptr) {
+                                 atFocus_ << now->accessibleDescription();
+                             }
+                         });
+    }
+    QStringList descriptionsAtFocus() const { return atFocus_; }
+
+  private:
+    QObject context_;
+    QStringList atFocus_;
+};
+
 class HelpAccessibilityTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -61,10 +90,86 @@ class HelpAccessibilityTest : public ::testing::Test {
         return nullptr;
     }
 
+    FocusWatch focus;
     HelpWindow window;
     QAccessibleInterface* text = nullptr;
     QAccessibleInterface* tree = nullptr;
 };
+
+TEST_F(HelpAccessibilityTest, OpeningTellsTheTitleAndTheFirstLineOnce) {
+    EXPECT_EQ(announced(window.text()), QStringLiteral("Guide. Opening words of the guide."));
+    EXPECT_EQ(focus.descriptionsAtFocus(), QStringList{QString()});
+    // The caret stays on the title: the first Down reads the first line.
+    EXPECT_EQ(lineAtCaret(text), QStringLiteral("Guide"));
+
+    // The words go with the focus, and coming back to the text, the reader reads the line at
+    // the caret and hears nothing more.
+    QTest::keyClick(window.text(), Qt::Key_Down);
+    QTest::keyClick(window.text(), Qt::Key_Backtab);
+    ASSERT_TRUE(window.contents()->hasFocus());
+    EXPECT_EQ(announced(window.text()), QString());
+    QTest::keyClick(window.contents(), Qt::Key_Tab);
+    ASSERT_TRUE(window.text()->hasFocus());
+    EXPECT_EQ(announced(window.text()), QString());
+}
+
+TEST(HelpTopicTold, TheTitleAndTheLineAReaderReadsNext) {
+    struct Case {
+        const char* markdown;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"# Top\n\nFirst words.\n\nMore words.\n", "Top. First words."},
+        {"# Why not?\n\nBecause.\n", "Why not? Because."},
+        {"# Only a title\n", "Only a title"},
+        {"# Top\n\n## Under it\n\nText.\n", "Top. Under it"},
+        {"# Top\n\n- the first item\n- the second\n", "Top. the first item"},
+        // A hard line break ends the first line.
+        {"# Top\n\nOne line,  \nthen another.\n", "Top. One line,"},
+        {"# Top\n\n| Field | Unit |\n|---|---|\n| Density | kg/m3 |\n", "Top. Field"},
+    };
+    HelpWindow window;
+    window.resize(700, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.text()->setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        window.showHelpText(QString::fromUtf8(c.markdown));
+        EXPECT_EQ(announced(window.text()), QString::fromUtf8(c.told));
+    }
+
+    // Of a long paragraph, the first line as it wraps, which the first Down reads; not the
+    // paragraph.
+    window.resize(600, 300);
+    QString paragraph;
+    for (int i = 1; i <= 60; ++i) {
+        paragraph += QStringLiteral("word%1 ").arg(i);
+    }
+    window.showHelpText(QStringLiteral("# Top\n\n") + paragraph + QStringLiteral("\n"));
+    const QString words = announced(window.text());
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(window.text());
+    QTest::keyClick(window.text(), Qt::Key_Down);
+    EXPECT_TRUE(lineAtCaret(text).startsWith(QStringLiteral("word1 word2")));
+    EXPECT_LT(lineAtCaret(text).size(), paragraph.trimmed().size());
+    EXPECT_EQ(words, QStringLiteral("Top. ") + lineAtCaret(text));
+}
+
+TEST(HelpTopicTold, ANoticeTellsItsHeadingAndItsFirstLine) {
+    FocusWatch focus;
+    HelpWindow window;
+    window.resize(700, 300);
+    window.open(QStringLiteral("no_such_guide.hlp"), QDir::tempPath(), QDir::tempPath());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString words = announced(window.text());
+    EXPECT_TRUE(words.startsWith(
+        QStringLiteral("Help file not found. The help file \"no_such_guide.hlp\" was not")))
+        << words.toStdString();
+    EXPECT_EQ(focus.descriptionsAtFocus(), QStringList{QString()});
+}
 
 TEST_F(HelpAccessibilityTest, TheTextIsANamedTextReadAtItsCaret) {
     // Not a static label, which a screen reader reads whole on every focus.
@@ -100,17 +205,21 @@ TEST_F(HelpAccessibilityTest, ArrowAndPageKeysMoveTheCaretLineByLine) {
     EXPECT_EQ(lineAtCaret(text), QStringLiteral("Line thirty."));
 }
 
-TEST_F(HelpAccessibilityTest, EnterOnATopicPutsTheCaretOnItsTitle) {
+TEST_F(HelpAccessibilityTest, EnterOnATopicPutsTheCaretOnItsTitleAndTellsIt) {
     window.contents()->setFocus();
     for (const char* title : {"Second subpart", "Appendix", "Guide"}) {
         SCOPED_TRACE(title);
         window.contents()->setCurrentItem(contentsItem(QString::fromUtf8(title)));
         window.contents()->setFocus();
+        const qsizetype focusBefore = focus.descriptionsAtFocus().size();
         QTest::keyClick(window.contents(), Qt::Key_Return);
         EXPECT_TRUE(window.text()->hasFocus());
         EXPECT_EQ(lineAtCaret(text), QString::fromUtf8(title));
-        // Reading goes on from the title.
+        const QString words = announced(window.text());
+        EXPECT_EQ(focus.descriptionsAtFocus().mid(focusBefore), QStringList{QString()});
+        // Reading goes on from the title, with the line that was told with it.
         QTest::keyClick(window.text(), Qt::Key_Down);
+        EXPECT_EQ(words, QString::fromUtf8(title) + QStringLiteral(". ") + lineAtCaret(text));
         EXPECT_TRUE(lineAtCaret(text).startsWith(QStringLiteral("Text of the")) ||
                     lineAtCaret(text).startsWith(QStringLiteral("Opening words")))
             << lineAtCaret(text).toStdString();
