@@ -78,8 +78,8 @@ HelpTextView::HelpTextView(QWidget* parent) : QTextEdit(parent) {
     // a browser's text allows: selecting with the mouse, links by mouse and keyboard.
     setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     setAccessibleName(QString::fromLatin1(kTextAccessibleName));
-    // A topic to be told when the text takes the focus is told only if the focus comes
-    // straight here: going to the contents first, the reader hears of other things.
+    // A topic is told as the text takes the focus only if the focus comes straight here: when
+    // it goes to the contents first, the reader has moved on.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now != nullptr && now != this && now->window() == window()) {
             tellOnFocus_ = false;
@@ -87,60 +87,44 @@ HelpTextView::HelpTextView(QWidget* parent) : QTextEdit(parent) {
     });
 }
 
-QString HelpTextView::topicAtCaretWords() const {
-    const QTextBlock titleBlock = textCursor().block();
-    const QString title = spokenText(titleBlock.text());
-    QString line;
-    for (QTextBlock next = titleBlock.next(); next.isValid() && line.isEmpty();
-         next = next.next()) {
-        line = firstLineOf(document(), next);
+QString HelpTextView::firstLineUnderCaret() const {
+    for (QTextBlock next = textCursor().block().next(); next.isValid(); next = next.next()) {
+        const QString line = firstLineOf(document(), next);
+        if (!line.isEmpty()) {
+            return line;
+        }
     }
-    if (title.isEmpty() || line.isEmpty()) {
-        return title.isEmpty() ? line : title;
-    }
-    // The title ends as a sentence does, so that a reader pauses after it.
-    const QChar last = title.back();
-    const bool ended = last == u'.' || last == u'!' || last == u'?' || last == u':';
-    return title + (ended ? QStringLiteral(" ") : QStringLiteral(". ")) + line;
+    return {};
 }
 
-void HelpTextView::tellTopicAtCaret() {
-    if (!hasFocus()) {
+void HelpTextView::tellTopicOnFocus() {
+    if (hasFocus()) {
+        tellOnFocus_ = false;
+        tellFirstLine();
+    } else {
         tellOnFocus_ = true;
-        return;
     }
-    tellOnFocus_ = false;
-    // Qt tells a screen reader of the focus only after the focus event: the announcement goes
-    // after it, since a reader drops what a control says before it is the one with the focus.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (hasFocus()) {
-                announce(topicAtCaretWords());
-            }
-        },
-        Qt::QueuedConnection);
 }
 
-void HelpTextView::announce(const QString& words) {
-    // Orca speaks a change of the description of the control it is on. The same words again
-    // are no change to Qt; cleared first, they are told again.
+void HelpTextView::tellFirstLine() {
+    // The same words again are no change to Qt; cleared first, they are told again.
     setAccessibleDescription(QString());
-    setAccessibleDescription(words);
+    setAccessibleDescription(firstLineUnderCaret());
 }
 
 void HelpTextView::focusInEvent(QFocusEvent* event) {
-    QTextEdit::focusInEvent(event);
+    // Qt tells a screen reader of the focus after this event, and Orca then reads the text's
+    // name, the line at the caret and its description: words put there now are heard in that
+    // one reading. Set later, they would go unheard (Qt 6.4 sends a description change in a
+    // form that Orca cannot speak); cleared when the focus leaves, Orca would try to speak
+    // that change too. Coming back to the text, the reader hears the line at the caret alone.
     if (tellOnFocus_) {
-        tellTopicAtCaret();
+        tellOnFocus_ = false;
+        tellFirstLine();
+    } else {
+        setAccessibleDescription(QString());
     }
-}
-
-void HelpTextView::focusOutEvent(QFocusEvent* event) {
-    // Words left in the description would be stale when the reader comes back, and would be
-    // read on that return by readers that read a description with the name.
-    setAccessibleDescription(QString());
-    QTextEdit::focusOutEvent(event);
+    QTextEdit::focusInEvent(event);
 }
 
 bool HelpTextView::focusNextPrevChild(bool next) {

@@ -23,13 +23,13 @@ class HelpTextView : public QTextEdit {
   public:
     explicit HelpTextView(QWidget* parent = nullptr);
 
-    // Tells a screen reader the title at the caret and the first line of text after it, as one
-    // announcement: a reader on the text hears, besides the line at the caret, what the topic
-    // is about, and not the whole guide. A reader speaks only of the control it is on, so
-    // while the text does not have the focus, the announcement waits until it takes it.
-    void tellTopicAtCaret();
-    // The words of that announcement ("Title. First line."); empty for an empty text.
-    QString topicAtCaretWords() const;
+    // The next time the text takes the focus (now, if it has it), a screen reader hears the
+    // first line of text under the caret's line with it: on a topic's title, the title and
+    // what the topic starts with, and not the whole guide.
+    void tellTopicOnFocus();
+    // That line, as it is laid out on the screen (what the first Down reads); empty when no
+    // text follows.
+    QString firstLineUnderCaret() const;
 
   Q_SIGNALS:
     // A link was followed; the view itself opens nothing.
@@ -39,7 +39,6 @@ class HelpTextView : public QTextEdit {
     // Tab and Shift+Tab go from link to link, and out of the text after the last one.
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -48,7 +47,7 @@ class HelpTextView : public QTextEdit {
   private:
     bool selectLink(bool next);
     QString linkAtCaret() const;
-    void announce(const QString& words);
+    void tellFirstLine();
 
     bool tellOnFocus_ = false;
 

@@ -91,7 +91,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
             [this](QTreeWidgetItem* item) { goToItem(item); });
     connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         goToItem(item);
-        text_->tellTopicAtCaret();
+        text_->tellTopicOnFocus();
         text_->setFocus(Qt::OtherFocusReason);
     });
     connect(text_, &HelpTextView::anchorClicked, this, &HelpWindow::followLink);
@@ -178,7 +178,7 @@ void HelpWindow::showHelpText(const QString& markdown, const QString& helpFolder
                                                      QItemSelectionModel::NoUpdate);
     }
     text_->moveCursor(QTextCursor::Start);
-    text_->tellTopicAtCaret();
+    text_->tellTopicOnFocus();
 }
 
 void HelpWindow::showNotice(const QString& heading, const QString& paragraph,
@@ -188,7 +188,7 @@ void HelpWindow::showNotice(const QString& heading, const QString& paragraph,
     contents_->clear();
     contents_->setVisible(false);
     text_->moveCursor(QTextCursor::Start);
-    text_->tellTopicAtCaret();
+    text_->tellTopicOnFocus();
 }
 
 void HelpWindow::buildContents() {
@@ -243,7 +243,6 @@ void HelpWindow::followLink(const QUrl& link) {
             if (headingAnchor((*it)->text(0)) == wanted) {
                 contents_->setCurrentItem(*it);
                 goToItem(*it);
-                text_->tellTopicAtCaret();
                 return;
             }
         }

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # The help viewer through a real screen reader, driven from the keyboard: Orca on a private
 # session bus (see orca_session.sh). Opening the help says the text's name and the line at the
-# caret, the title, then the title with the first line of the text under it, and nothing long
-# (the guide is some 15,000 characters); Down and Page Down
-# say the line they reach; a say-all reads on from the caret; the contents are a tree named
-# "Contents" whose plain topics are not called expanded or collapsed; Enter on a topic takes
-# the caret to its title, which is said with the topic's first line, and reading goes on from
-# there.
+# caret, the title, then the first line of the text under it, and nothing long (the guide is
+# some 15,000 characters); Down and Page Down say the line they reach; a say-all reads on from
+# the caret; the contents are a tree named "Contents" whose plain topics are not called
+# expanded or collapsed; Enter on a topic takes the caret to its title, which is said with the
+# topic's first line, and reading goes on from the title.
 # Usage: orca_help_viewer.sh <help viewer executable> <help file>
 set -euo pipefail
 viewer=$(realpath "$1")
@@ -87,11 +86,10 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velstrom Help$'
   fail "the help window did not appear"
 xdotool windowfocus --sync "$window"
 
-# Opening: the text by its name, then the title at the caret, then the title once more with
-# the first line of the text (heard whole even where it cuts the first words short); never
-# the guide whole.
+# Opening: the text by its name, then the title at the caret, then the first line of the text
+# under it; never the guide whole.
 expect_said_then "$opened" "Help text read only text" "'Velstrom Help.'"
-expect_said_then "$opened" "'Velstrom Help.'" "'Velstrom Help. Velstrom is a small database"
+expect_said_then "$opened" "'Velstrom Help.'" "'Velstrom is a small database"
 longest=$(longest_since "$opened")
 [ "$longest" -lt 200 ] || fail "opening the help said $longest characters at once"
 echo "longest utterance on opening: $longest characters"
@@ -136,7 +134,7 @@ done
 since=$(mark)
 press_until_said Return "Help text read only text"
 expect_said_then "$since" "Help text read only text" "'The fields and their units.'"
-expect_said_then "$since" "'The fields and their units.'" "'The fields and their units. Every field is plain text"
+expect_said_then "$since" "'The fields and their units.'" "'Every field is plain text"
 line=$(press_and_read Down)
 [[ "$line" == "Every field is plain text"* ]] || fail "Down after the title said \"$line\""
 echo "Down said: $line"

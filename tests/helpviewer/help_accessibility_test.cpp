@@ -39,27 +39,21 @@ QString lineAtCaret(QAccessibleInterface* text) {
         .trimmed();
 }
 
-// The words a control announces to a screen reader, by the change of its accessible
-// description, once the calls waiting in the event queue have run.
-QString announced(QWidget* control) {
-    QCoreApplication::processEvents();
-    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description);
-}
-
-// The description each control had as it took the focus. A screen reader speaks a control's
-// announcement only once it knows the control has the focus, and Qt tells it so only after
-// the focus has moved: words already there at that moment are never heard.
+// The description the text had each time it took the focus: the moment Qt tells a screen
+// reader of the focus, when Orca reads the text's name, the line at the caret and that
+// description. Words put there later Orca never speaks (Qt 6.4 sends their change in a form
+// it cannot).
 class FocusWatch {
   public:
-    FocusWatch() {
+    explicit FocusWatch(QWidget* watched) {
         QObject::connect(qApp, &QApplication::focusChanged, &context_,
-                         [this](QWidget*, QWidget* now) {
-                             if (now != nullptr) {
+                         [this, watched](QWidget*, QWidget* now) {
+                             if (now == watched) {
                                  atFocus_ << now->accessibleDescription();
                              }
                          });
     }
-    QStringList descriptionsAtFocus() const { return atFocus_; }
+    QStringList toldAtFocus() const { return atFocus_; }
 
   private:
     QObject context_;
@@ -90,85 +84,100 @@ class HelpAccessibilityTest : public ::testing::Test {
         return nullptr;
     }
 
-    FocusWatch focus;
     HelpWindow window;
+    FocusWatch focus{window.text()};
     QAccessibleInterface* text = nullptr;
     QAccessibleInterface* tree = nullptr;
 };
 
-TEST_F(HelpAccessibilityTest, OpeningTellsTheTitleAndTheFirstLineOnce) {
-    EXPECT_EQ(announced(window.text()), QStringLiteral("Guide. Opening words of the guide."));
-    EXPECT_EQ(focus.descriptionsAtFocus(), QStringList{QString()});
-    // The caret stays on the title: the first Down reads the first line.
+TEST_F(HelpAccessibilityTest, OpeningTellsTheFirstLineWithTheTitle) {
+    // The caret on the title, which the reader reads at it, and the first line with it.
     EXPECT_EQ(lineAtCaret(text), QStringLiteral("Guide"));
+    EXPECT_EQ(focus.toldAtFocus(), QStringList{QStringLiteral("Opening words of the guide.")});
 
-    // The words go with the focus, and coming back to the text, the reader reads the line at
-    // the caret and hears nothing more.
+    // Coming back to the text, the reader reads the line at the caret and hears nothing more.
     QTest::keyClick(window.text(), Qt::Key_Down);
     QTest::keyClick(window.text(), Qt::Key_Backtab);
     ASSERT_TRUE(window.contents()->hasFocus());
-    EXPECT_EQ(announced(window.text()), QString());
     QTest::keyClick(window.contents(), Qt::Key_Tab);
     ASSERT_TRUE(window.text()->hasFocus());
-    EXPECT_EQ(announced(window.text()), QString());
+    EXPECT_EQ(focus.toldAtFocus().size(), 2);
+    EXPECT_EQ(focus.toldAtFocus().value(1), QString());
 }
 
-TEST(HelpTopicTold, TheTitleAndTheLineAReaderReadsNext) {
+TEST(HelpTopicTold, TheFirstLineIsTheOneTheFirstDownReads) {
     struct Case {
         const char* markdown;
         const char* told;
     };
     const Case cases[] = {
-        {"# Top\n\nFirst words.\n\nMore words.\n", "Top. First words."},
-        {"# Why not?\n\nBecause.\n", "Why not? Because."},
-        {"# Only a title\n", "Only a title"},
-        {"# Top\n\n## Under it\n\nText.\n", "Top. Under it"},
-        {"# Top\n\n- the first item\n- the second\n", "Top. the first item"},
-        // A hard line break ends the first line.
-        {"# Top\n\nOne line,  \nthen another.\n", "Top. One line,"},
-        {"# Top\n\n| Field | Unit |\n|---|---|\n| Density | kg/m3 |\n", "Top. Field"},
+        {"# Top\n\nFirst words.\n\nMore words.\n", "First words."},
+        {"# Only a title\n", ""},
+        {"# Top\n\n## Under it\n\nText.\n", "Under it"},
+        {"# Top\n\n- the first item\n- the second\n", "the first item"},
+        // A hard line break ends the first line; a picture is no word.
+        {"# Top\n\nOne line,  \nthen another.\n", "One line,"},
+        {"# Top\n\n![](missing.png) Words by a picture.\n", "Words by a picture."},
+        {"# Top\n\n| Field | Unit |\n|---|---|\n| Density | kg/m3 |\n", "Field"},
     };
     HelpWindow window;
+    FocusWatch focus(window.text());
     window.resize(700, 300);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.text()->setFocus();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.markdown);
+        window.contents()->setFocus();
         window.showHelpText(QString::fromUtf8(c.markdown));
-        EXPECT_EQ(announced(window.text()), QString::fromUtf8(c.told));
+        window.text()->setFocus();
+        EXPECT_EQ(focus.toldAtFocus().value(focus.toldAtFocus().size() - 1),
+                  QString::fromUtf8(c.told));
     }
 
-    // Of a long paragraph, the first line as it wraps, which the first Down reads; not the
-    // paragraph.
+    // Of a long paragraph, the first line as it wraps, not the paragraph.
     window.resize(600, 300);
     QString paragraph;
     for (int i = 1; i <= 60; ++i) {
         paragraph += QStringLiteral("word%1 ").arg(i);
     }
+    window.contents()->setFocus();
     window.showHelpText(QStringLiteral("# Top\n\n") + paragraph + QStringLiteral("\n"));
-    const QString words = announced(window.text());
+    window.text()->setFocus();
+    const QString told = focus.toldAtFocus().value(focus.toldAtFocus().size() - 1);
     QAccessibleInterface* text = QAccessible::queryAccessibleInterface(window.text());
     QTest::keyClick(window.text(), Qt::Key_Down);
     EXPECT_TRUE(lineAtCaret(text).startsWith(QStringLiteral("word1 word2")));
     EXPECT_LT(lineAtCaret(text).size(), paragraph.trimmed().size());
-    EXPECT_EQ(words, QStringLiteral("Top. ") + lineAtCaret(text));
+    EXPECT_EQ(told, lineAtCaret(text));
 }
 
-TEST(HelpTopicTold, ANoticeTellsItsHeadingAndItsFirstLine) {
-    FocusWatch focus;
+TEST(HelpTopicTold, NotWhenTheWindowOpensOnTheContents) {
+    // The reader hears the contents first, and has moved on when it comes to the text.
     HelpWindow window;
+    FocusWatch focus(window.text());
+    window.showHelpText(QStringLiteral("# Top\n\nFirst words.\n"));
+    window.contents()->setFocus();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(window.contents()->hasFocus());
+    window.text()->setFocus();
+    EXPECT_EQ(focus.toldAtFocus(), QStringList{QString()});
+}
+
+TEST(HelpTopicTold, ANoticeTellsTheFirstLineUnderItsHeading) {
+    HelpWindow window;
+    FocusWatch focus(window.text());
     window.resize(700, 300);
     window.open(QStringLiteral("no_such_guide.hlp"), QDir::tempPath(), QDir::tempPath());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const QString words = announced(window.text());
-    EXPECT_TRUE(words.startsWith(
-        QStringLiteral("Help file not found. The help file \"no_such_guide.hlp\" was not")))
-        << words.toStdString();
-    EXPECT_EQ(focus.descriptionsAtFocus(), QStringList{QString()});
+    ASSERT_EQ(focus.toldAtFocus().size(), 1);
+    EXPECT_TRUE(focus.toldAtFocus().at(0).startsWith(
+        QStringLiteral("The help file \"no_such_guide.hlp\" was not")))
+        << focus.toldAtFocus().at(0).toStdString();
 }
 
 TEST_F(HelpAccessibilityTest, TheTextIsANamedTextReadAtItsCaret) {
@@ -211,15 +220,14 @@ TEST_F(HelpAccessibilityTest, EnterOnATopicPutsTheCaretOnItsTitleAndTellsIt) {
         SCOPED_TRACE(title);
         window.contents()->setCurrentItem(contentsItem(QString::fromUtf8(title)));
         window.contents()->setFocus();
-        const qsizetype focusBefore = focus.descriptionsAtFocus().size();
+        const qsizetype before = focus.toldAtFocus().size();
         QTest::keyClick(window.contents(), Qt::Key_Return);
         EXPECT_TRUE(window.text()->hasFocus());
         EXPECT_EQ(lineAtCaret(text), QString::fromUtf8(title));
-        const QString words = announced(window.text());
-        EXPECT_EQ(focus.descriptionsAtFocus().mid(focusBefore), QStringList{QString()});
+        const QStringList told = focus.toldAtFocus().mid(before);
         // Reading goes on from the title, with the line that was told with it.
         QTest::keyClick(window.text(), Qt::Key_Down);
-        EXPECT_EQ(words, QString::fromUtf8(title) + QStringLiteral(". ") + lineAtCaret(text));
+        EXPECT_EQ(told, QStringList{lineAtCaret(text)});
         EXPECT_TRUE(lineAtCaret(text).startsWith(QStringLiteral("Text of the")) ||
                     lineAtCaret(text).startsWith(QStringLiteral("Opening words")))
             << lineAtCaret(text).toStdString();
