@@ -4,8 +4,9 @@
 # caret, the title, then the first line of the text under it, and nothing long (the guide is
 # some 15,000 characters); Down and Page Down say the line they reach; a say-all reads on from
 # the caret; the contents are a tree named "Contents" whose plain topics are not called
-# expanded or collapsed; Enter on a topic takes the caret to its title, which is said with the
-# topic's first line, and reading goes on from the title.
+# expanded or collapsed; coming back to the text says the line at the caret alone; Enter on a
+# topic takes the caret to its title, which is said with the topic's first line, and reading
+# goes on from the title.
 # Usage: orca_help_viewer.sh <help viewer executable> <help file>
 set -euo pipefail
 viewer=$(realpath "$1")
@@ -116,6 +117,19 @@ longest=$(longest_since "$since")
 # Back to the top; Shift+Tab goes to the contents, a tree named so, which names its current
 # topic: the first, which holds the others and is open.
 press_and_read ctrl+Home >/dev/null
+since=$(mark)
+press_until_said shift+Tab "Contents tree"
+expect_said_then "$since" "Contents tree" "Velstrom Help expanded"
+# Back in the text by Tab: the line at the caret alone; the first line is told only on
+# opening and after Enter on a topic. (Orca speaks one focus at once: what it adds to the line
+# is written with it.)
+since=$(mark)
+press_until_said Tab "Help text read only text"
+expect_said_then "$since" "Help text read only text" "'Velstrom Help.'"
+after_title=$(utterances_since "$since" | grep -A1 -F "'Velstrom Help.'" | sed -n 2p)
+if [[ "$after_title" == *"Velstrom is a small database"* ]]; then
+  fail "coming back to the text told its first line again"
+fi
 since=$(mark)
 press_until_said shift+Tab "Contents tree"
 expect_said_then "$since" "Contents tree" "Velstrom Help expanded"
