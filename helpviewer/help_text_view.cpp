@@ -1,5 +1,6 @@
 #include "helpviewer/help_text_view.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <vector>
@@ -47,6 +49,26 @@ std::vector<LinkSpan> linkSpans(const QTextDocument* document) {
     return spans;
 }
 
+// The block's text as it is spoken: a picture is not a word, a line break is a pause.
+QString spokenText(QString text) {
+    text.remove(QChar::ObjectReplacementCharacter);
+    text.replace(QChar::LineSeparator, u' ');
+    return text.trimmed();
+}
+
+// The first line of the block as it is laid out on the screen: what a screen reader reads
+// there, line by line.
+QString firstLineOf(const QTextDocument* document, const QTextBlock& block) {
+    // Asking where the block lies lays the document out as far as the block.
+    (void)document->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    if (layout == nullptr || layout->lineCount() == 0) {
+        return spokenText(block.text());
+    }
+    const QTextLine line = layout->lineAt(0);
+    return spokenText(block.text().mid(line.textStart(), line.textLength()));
+}
+
 } // namespace
 
 HelpTextView::HelpTextView(QWidget* parent) : QTextEdit(parent) {
@@ -56,6 +78,53 @@ HelpTextView::HelpTextView(QWidget* parent) : QTextEdit(parent) {
     // a browser's text allows: selecting with the mouse, links by mouse and keyboard.
     setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     setAccessibleName(QString::fromLatin1(kTextAccessibleName));
+    // A topic is told as the text takes the focus only if the focus comes straight here: when
+    // it goes to the contents first, the reader has moved on.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now != this && now->window() == window()) {
+            tellOnFocus_ = false;
+        }
+    });
+}
+
+QString HelpTextView::firstLineUnderCaret() const {
+    for (QTextBlock next = textCursor().block().next(); next.isValid(); next = next.next()) {
+        const QString line = firstLineOf(document(), next);
+        if (!line.isEmpty()) {
+            return line;
+        }
+    }
+    return {};
+}
+
+void HelpTextView::tellTopicOnFocus() {
+    if (hasFocus()) {
+        tellOnFocus_ = false;
+        tellFirstLine();
+    } else {
+        tellOnFocus_ = true;
+    }
+}
+
+void HelpTextView::tellFirstLine() {
+    // The same words again are no change to Qt; cleared first, they are told again.
+    setAccessibleDescription(QString());
+    setAccessibleDescription(firstLineUnderCaret());
+}
+
+void HelpTextView::focusInEvent(QFocusEvent* event) {
+    // Qt tells a screen reader of the focus after this event, and Orca then reads the text's
+    // name, the line at the caret and its description: words put there now are heard in that
+    // one reading. Set later, they would go unheard (Qt 6.4 sends a description change in a
+    // form that Orca cannot speak); cleared when the focus leaves, Orca would try to speak
+    // that change too. Coming back to the text, the reader hears the line at the caret alone.
+    if (tellOnFocus_) {
+        tellOnFocus_ = false;
+        tellFirstLine();
+    } else {
+        setAccessibleDescription(QString());
+    }
+    QTextEdit::focusInEvent(event);
 }
 
 bool HelpTextView::focusNextPrevChild(bool next) {

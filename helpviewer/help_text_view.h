@@ -23,6 +23,14 @@ class HelpTextView : public QTextEdit {
   public:
     explicit HelpTextView(QWidget* parent = nullptr);
 
+    // The next time the text takes the focus (now, if it has it), a screen reader hears the
+    // first line of text under the caret's line with it: on a topic's title, the title and
+    // what the topic starts with, and not the whole guide.
+    void tellTopicOnFocus();
+    // That line, as it is laid out on the screen (what the first Down reads); empty when no
+    // text follows.
+    QString firstLineUnderCaret() const;
+
   Q_SIGNALS:
     // A link was followed; the view itself opens nothing.
     void anchorClicked(const QUrl& link);
@@ -30,6 +38,7 @@ class HelpTextView : public QTextEdit {
   protected:
     // Tab and Shift+Tab go from link to link, and out of the text after the last one.
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -38,6 +47,9 @@ class HelpTextView : public QTextEdit {
   private:
     bool selectLink(bool next);
     QString linkAtCaret() const;
+    void tellFirstLine();
+
+    bool tellOnFocus_ = false;
 
     QString pressedAnchor_;
     QPoint pressedAt_;

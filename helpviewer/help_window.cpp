@@ -91,6 +91,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
             [this](QTreeWidgetItem* item) { goToItem(item); });
     connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         goToItem(item);
+        text_->tellTopicOnFocus();
         text_->setFocus(Qt::OtherFocusReason);
     });
     connect(text_, &HelpTextView::anchorClicked, this, &HelpWindow::followLink);
@@ -177,6 +178,7 @@ void HelpWindow::showHelpText(const QString& markdown, const QString& helpFolder
                                                      QItemSelectionModel::NoUpdate);
     }
     text_->moveCursor(QTextCursor::Start);
+    text_->tellTopicOnFocus();
 }
 
 void HelpWindow::showNotice(const QString& heading, const QString& paragraph,
@@ -185,6 +187,8 @@ void HelpWindow::showNotice(const QString& heading, const QString& paragraph,
                    paragraph.toHtmlEscaped() + QStringLiteral("</p>") + listItems(items));
     contents_->clear();
     contents_->setVisible(false);
+    text_->moveCursor(QTextCursor::Start);
+    text_->tellTopicOnFocus();
 }
 
 void HelpWindow::buildContents() {

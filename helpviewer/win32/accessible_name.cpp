@@ -34,4 +34,18 @@ void setAccessibleName(HWND control, const wchar_t* name) {
     }
 }
 
+void setAccessibleDescription(HWND control, const std::wstring& description) {
+    IAccPropServices* service = annotations();
+    if (service == nullptr) {
+        return;
+    }
+    if (description.empty()) {
+        (void)service->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                      &PROPID_ACC_DESCRIPTION, 1);
+    } else {
+        (void)service->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                      PROPID_ACC_DESCRIPTION, description.c_str());
+    }
+}
+
 } // namespace velstrom::help

@@ -4,6 +4,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "helpviewer/help_document.h"
@@ -37,6 +38,9 @@ struct ViewState {
     HWND contents = nullptr;
     HWND text = nullptr;
     bool contentsShown = false;
+    // Set when the help opens and by Enter on a topic: the text, as it next takes the focus,
+    // tells the first line under the title at the caret.
+    bool tellOnFocus = false;
     FilledText filled;
     std::vector<HTREEITEM> items; // one per heading, in the same order
 };
@@ -65,6 +69,18 @@ void layOut(HWND window) {
     const int margin = scaledToScreen(kPageMargin);
     InflateRect(&page, -margin, -margin / 2);
     SendMessageW(state->text, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&page));
+}
+
+// Gives the text the focus, with the first line under the caret as its description when that
+// is to be told. A screen reader reads the description with the text's name and the line at
+// the caret as the focus arrives; the annotation service tells it of no later change.
+void focusText(HWND window) {
+    ViewState& state = *stateOf(window);
+    if (state.tellOnFocus) {
+        state.tellOnFocus = false;
+        setAccessibleDescription(state.text, firstLineUnderCaret(state.text));
+    }
+    SetFocus(state.text);
 }
 
 void buildContents(HWND window) {
@@ -158,8 +174,12 @@ LRESULT onNotify(HWND window, const NMHDR& header) {
         // Enter on a topic goes over to the text with the caret on its title, where a screen
         // reader reads on.
         goToContentsItem(window, TreeView_GetSelection(state.contents));
-        SetFocus(state.text);
+        state.tellOnFocus = true;
+        focusText(window);
         return TRUE;
+    } else if (header.hwndFrom == state.contents && header.code == NM_SETFOCUS) {
+        // The reader has moved on to the contents: the text has nothing more to tell.
+        state.tellOnFocus = false;
     } else if (header.hwndFrom == state.text && header.code == EN_LINK) {
         const auto& link = reinterpret_cast<const ENLINK&>(header);
         if (link.msg == WM_LBUTTONUP) {
@@ -199,10 +219,18 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         layOut(window);
         return 0;
     case WM_SETFOCUS:
-        if (ViewState* state = stateOf(window)) {
-            SetFocus(state->text);
+        if (stateOf(window) != nullptr) {
+            focusText(window);
         }
         return 0;
+    case WM_COMMAND:
+        // Coming back to the text, the reader hears the line at the caret alone.
+        if (ViewState* state = stateOf(window); state != nullptr &&
+                                                reinterpret_cast<HWND>(lParam) == state->text &&
+                                                HIWORD(wParam) == EN_KILLFOCUS) {
+            setAccessibleDescription(state->text, std::wstring());
+        }
+        break;
     case WM_NOTIFY:
         return onNotify(window, *reinterpret_cast<const NMHDR*>(lParam));
     case WM_DESTROY:
@@ -303,6 +331,7 @@ void showHelpText(HWND window, std::string_view markdown) {
     state.filled = fillRichText(state.text, parseHelpDocument(markdown));
     buildContents(window);
     scrollToTop(state.text);
+    state.tellOnFocus = true;
 }
 
 void showNotice(HWND window, const std::string& heading, const std::string& paragraph,
@@ -325,6 +354,7 @@ void showNotice(HWND window, const std::string& heading, const std::string& para
     state.filled.headings.clear();
     buildContents(window);
     scrollToTop(state.text);
+    state.tellOnFocus = true;
 }
 
 void goToContentsItem(HWND window, HANDLE item) {
@@ -335,6 +365,43 @@ void goToContentsItem(HWND window, HANDLE item) {
             return;
         }
     }
+}
+
+std::wstring firstLineUnderCaret(HWND text) {
+    CHARRANGE caret{};
+    SendMessageW(text, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    const auto lines = SendMessageW(text, EM_GETLINECOUNT, 0, 0);
+    for (auto line = SendMessageW(text, EM_EXLINEFROMCHAR, 0, caret.cpMin) + 1; line < lines;
+         ++line) {
+        // A line that starts a paragraph follows its paragraph mark; the caret's own paragraph
+        // may wrap onto more lines.
+        const auto start = static_cast<LONG>(SendMessageW(text, EM_LINEINDEX, line, 0));
+        wchar_t before[2] = {};
+        TEXTRANGEW mark{{start - 1, start}, before};
+        SendMessageW(text, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&mark));
+        if (before[0] != L'\r') {
+            continue;
+        }
+        wchar_t buffer[1024] = {};
+        buffer[0] = static_cast<wchar_t>(std::size(buffer) - 1); // EM_GETLINE reads the size here
+        const auto length = SendMessageW(text, EM_GETLINE, static_cast<WPARAM>(line),
+                                         reinterpret_cast<LPARAM>(buffer));
+        std::wstring spoken;
+        for (const wchar_t c : std::wstring_view(buffer, static_cast<std::size_t>(length))) {
+            // A picture's place is no word; the line's own end is no part of it; the tab after a
+            // list item's bullet is a pause.
+            if (c == L'\t') {
+                spoken += L' ';
+            } else if (c != L'\r' && c != L'\n' && c != 0xFFFC) {
+                spoken += c;
+            }
+        }
+        const auto first = spoken.find_first_not_of(L' ');
+        if (first != std::wstring::npos) {
+            return spoken.substr(first, spoken.find_last_not_of(L' ') - first + 1);
+        }
+    }
+    return {};
 }
 
 bool handleWindowKey(HWND window, const MSG& message) {
@@ -351,9 +418,11 @@ bool handleWindowKey(HWND window, const MSG& message) {
     if (message.wParam == VK_TAB && !control) {
         // Not a dialog: Tab is ours to move the focus between the two panes.
         ViewState& state = *stateOf(window);
-        const HWND next =
-            GetFocus() == state.text && state.contentsShown ? state.contents : state.text;
-        SetFocus(next);
+        if (GetFocus() == state.text && state.contentsShown) {
+            SetFocus(state.contents);
+        } else {
+            focusText(window);
+        }
         return true;
     }
     return false;

@@ -32,6 +32,11 @@ void showNotice(HWND window, const std::string& heading, const std::string& para
 // Moves the text so that the heading the contents item stands for is at the top.
 void goToContentsItem(HWND window, HANDLE item);
 
+// The first line of text after the paragraph the caret is in, as the text box lays it out
+// (what the first Down reaches): after the help opens, and after Enter on a topic, a screen
+// reader hears it with the title at the caret.
+std::wstring firstLineUnderCaret(HWND text);
+
 // Keys meant for the whole window (Esc and Ctrl+W close it, Tab moves between the contents and
 // the text). The message loop offers it every message first; true when it was used.
 bool handleWindowKey(HWND window, const MSG& message);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The help viewer through a real screen reader, driven from the keyboard: Orca on a private
 # session bus (see orca_session.sh). Opening the help says the text's name and the line at the
-# caret, the title, and nothing long (the guide is some 15,000 characters); Down and Page Down
-# say the line they reach; a say-all reads on from the caret; the contents are a tree named
-# "Contents" whose plain topics are not called expanded or collapsed; Enter on a topic takes
-# the caret to its title, which is said, and reading goes on from there.
+# caret, the title, then the first line of the text under it, and nothing long (the guide is
+# some 15,000 characters); Down and Page Down say the line they reach; a say-all reads on from
+# the caret; the contents are a tree named "Contents" whose plain topics are not called
+# expanded or collapsed; coming back to the text says the line at the caret alone; Enter on a
+# topic takes the caret to its title, which is said with the topic's first line, and reading
+# goes on from the title.
 # Usage: orca_help_viewer.sh <help viewer executable> <help file>
 set -euo pipefail
 viewer=$(realpath "$1")
@@ -85,8 +87,10 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velstrom Help$'
   fail "the help window did not appear"
 xdotool windowfocus --sync "$window"
 
-# Opening: the text by its name, then the title at the caret; never the guide whole.
+# Opening: the text by its name, then the title at the caret, then the first line of the text
+# under it; never the guide whole.
 expect_said_then "$opened" "Help text read only text" "'Velstrom Help.'"
+expect_said_then "$opened" "'Velstrom Help.'" "'Velstrom is a small database"
 longest=$(longest_since "$opened")
 [ "$longest" -lt 200 ] || fail "opening the help said $longest characters at once"
 echo "longest utterance on opening: $longest characters"
@@ -116,6 +120,19 @@ press_and_read ctrl+Home >/dev/null
 since=$(mark)
 press_until_said shift+Tab "Contents tree"
 expect_said_then "$since" "Contents tree" "Velstrom Help expanded"
+# Back in the text by Tab: the line at the caret alone; the first line is told only on
+# opening and after Enter on a topic. (Orca speaks one focus at once: what it adds to the line
+# is written with it.)
+since=$(mark)
+press_until_said Tab "Help text read only text"
+expect_said_then "$since" "Help text read only text" "'Velstrom Help.'"
+after_title=$(utterances_since "$since" | grep -A1 -F "'Velstrom Help.'" | sed -n 2p)
+if [[ "$after_title" == *"Velstrom is a small database"* ]]; then
+  fail "coming back to the text told its first line again"
+fi
+since=$(mark)
+press_until_said shift+Tab "Contents tree"
+expect_said_then "$since" "Contents tree" "Velstrom Help expanded"
 # A plain topic is neither open nor closed.
 for expected in "The main window" "The fields and their units"; do
   since=$(mark)
@@ -131,6 +148,7 @@ done
 since=$(mark)
 press_until_said Return "Help text read only text"
 expect_said_then "$since" "Help text read only text" "'The fields and their units.'"
+expect_said_then "$since" "'The fields and their units.'" "'Every field is plain text"
 line=$(press_and_read Down)
 [[ "$line" == "Every field is plain text"* ]] || fail "Down after the title said \"$line\""
 echo "Down said: $line"

@@ -340,7 +340,37 @@ TEST_F(HelpWindowWin32, EnterOnATopicPutsTheCaretOnItsTitle) {
         runEvents(window, kWaitMs, [&] { return GetFocus() == text(); });
         EXPECT_EQ(GetFocus(), text());
         EXPECT_EQ(lineAtCaret(text()), title);
+        // The line told with the title is the one the first Down reaches.
+        const std::string told = utf8Of(firstLineUnderCaret(text()));
+        pressKey(VK_DOWN);
+        runEvents(window, kWaitMs, [&] { return lineAtCaret(text()) != title; });
+        EXPECT_EQ(told, lineAtCaret(text()));
+        EXPECT_EQ(told.rfind("Text of the", 0), 0u) << told;
     }
+}
+
+TEST_F(HelpWindowWin32, TheFirstLineUnderTheTitleIsTheNextParagraphs) {
+    struct Case {
+        const char* markdown;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"# Top\n\nFirst words.\n\nMore words.\n", "First words."},
+        {"# Only a title\n", ""},
+        {"# Top\n\n## Under it\n\nText.\n", "Under it"},
+        // The bullet is the line's own, and read with it.
+        {"# Top\n\n- the first item\n- the second\n", "\u2022 the first item"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        showHelpText(window, c.markdown);
+        EXPECT_EQ(utf8Of(firstLineUnderCaret(text())), c.told);
+    }
+    // A title that wraps: the line after the whole title, not its second half.
+    SetWindowPos(window, nullptr, 0, 0, 420, 300, SWP_NOZORDER | SWP_NOMOVE);
+    showHelpText(window, "# A title long enough to wrap in a narrow window\n\nFirst words.\n");
+    runEvents(window, 50);
+    EXPECT_EQ(utf8Of(firstLineUnderCaret(text())), "First words.");
 }
 
 TEST_F(HelpWindowWin32, ArrowKeysMoveTheCaretThroughTheText) {
@@ -356,8 +386,9 @@ TEST_F(HelpWindowWin32, ArrowKeysMoveTheCaretThroughTheText) {
     EXPECT_NE(lineAtCaret(text()), "Opening words of the guide.");
 }
 
-// The name a screen reader gives the control, through Active Accessibility.
-std::wstring accessibleName(HWND control) {
+// The name a screen reader gives the control, or with `description` the words it reads after
+// the name, through Active Accessibility.
+std::wstring accessibleName(HWND control, bool description = false) {
     IAccessible* accessible = nullptr;
     if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
                                           IID_IAccessible,
@@ -371,7 +402,9 @@ std::wstring accessibleName(HWND control) {
     self.lVal = CHILDID_SELF;
     BSTR name = nullptr;
     std::wstring found;
-    if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) {
+    const HRESULT got = description ? accessible->get_accDescription(self, &name)
+                                    : accessible->get_accName(self, &name);
+    if (SUCCEEDED(got) && name != nullptr) {
         found = name;
         SysFreeString(name);
     }
@@ -402,6 +435,16 @@ TEST_F(HelpWindowWin32, PanesAreNamedForAScreenReader) {
     openFixture();
     EXPECT_EQ(accessibleName(text()), kTextAccessibleName);
     EXPECT_EQ(accessibleName(contents()), kContentsAccessibleName);
+    // Enter on a topic: the text takes the focus with the topic's first line to be read after
+    // the title at the caret; back from the contents by Tab, with nothing more.
+    SetFocus(contents());
+    pressKey(VK_RETURN);
+    runEvents(window, kWaitMs, [&] { return GetFocus() == text(); });
+    EXPECT_EQ(accessibleName(text(), true), L"Opening words of the guide.");
+    SetFocus(contents());
+    pressKey(VK_TAB);
+    runEvents(window, kWaitMs, [&] { return GetFocus() == text(); });
+    EXPECT_EQ(accessibleName(text(), true), L"");
 }
 
 TEST_F(HelpWindowWin32, OtherKeysLeaveItOpen) {
