@@ -1,5 +1,6 @@
 #include "platform/posix/posix_file_support.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace velstrom::posix {
@@ -40,6 +41,17 @@ std::string joinPath(const std::string& folder, const std::string& name) {
         return name;
     }
     return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string fileLinkLeadsTo(const std::string& path, bool& isLink) {
+    struct stat link {};
+    isLink = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    std::string target = path;
+    if (char* resolved = isLink ? realpath(path.c_str(), nullptr) : nullptr) {
+        target = resolved;
+        std::free(resolved);
+    }
+    return target;
 }
 
 FileStamp stampOf(const struct stat& status) {

@@ -23,6 +23,8 @@ inline int descriptor(const OpenFile& file) {
 std::string folderOf(const std::string& path);
 std::string baseNameOf(const std::string& path);
 std::string joinPath(const std::string& folder, const std::string& name);
+// The file at the end of every link where path is a link (isLink), else path itself.
+std::string fileLinkLeadsTo(const std::string& path, bool& isLink);
 
 FileStamp stampOf(const struct stat& status);
 // The same file (device and file number), whatever has happened to its contents.

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/files/final_path_win32.h"
 #include "platform/win32/files/path_parts_win32.h"
-#include "platform/win32/files/replacement_win32.h"
 #include "platform/win32/files/wide_path_win32.h"
 
 namespace velstrom {
