@@ -43,15 +43,15 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-std::string fileLinkLeadsTo(const std::string& path, bool& isLink) {
+LinkLook lookAtLink(const std::string& path) {
+    LinkLook look;
     struct stat link {};
-    isLink = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-    std::string target = path;
-    if (char* resolved = isLink ? realpath(path.c_str(), nullptr) : nullptr) {
-        target = resolved;
+    look.isLink = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (char* resolved = look.isLink ? realpath(path.c_str(), nullptr) : nullptr) {
+        look.destination = resolved;
         std::free(resolved);
     }
-    return target;
+    return look;
 }
 
 FileStamp stampOf(const struct stat& status) {

@@ -159,15 +159,14 @@ class PosixReplace final : public ReplaceOperations, public InPlaceOperations {
     explicit PosixReplace(int held) : held_(held) {}
 
     ReplaceTarget targetOf(const std::string& path, LinkHandling links) override {
-        bool isLink = false;
-        const std::string resolved = fileLinkLeadsTo(path, isLink);
+        const LinkLook link = lookAtLink(path);
         ReplaceTarget target;
-        target.path = links == LinkHandling::replaceTarget ? resolved : path;
+        target.path = links == LinkHandling::replaceTarget ? link.fileOr(path) : path;
         target.folder = folderOf(target.path);
         target.name = baseNameOf(target.path);
         // rename() replaces the link itself, never what it leads to, and nothing of the file
         // it leads to (its bits, its owner) is taken over.
-        target.linkGivesWay = isLink && links == LinkHandling::replaceLink;
+        target.linkGivesWay = link.isLink && links == LinkHandling::replaceLink;
         return target;
     }
 
@@ -415,8 +414,7 @@ bool replaceHeldFile(OpenFile& held, const std::string& path, std::span<const By
 }
 
 std::vector<std::string> unfinishedSaveBackups(const std::string& path) {
-    bool isLink = false;
-    const std::string target = fileLinkLeadsTo(path, isLink);
+    const std::string target = lookAtLink(path).fileOr(path);
     const std::string folder = folderOf(target);
     const std::string base = baseNameOf(target);
     std::vector<std::string> found;
