@@ -1,6 +1,6 @@
 #include "platform/replace_protocol.h"
 
-#include "platform/file_errors.h"
+#include "platform/file_access_rules.h"
 #include "platform/temporary_save_name.h"
 
 namespace velstrom {
