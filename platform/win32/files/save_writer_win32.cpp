@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/file_access.h"
+#include "platform/native_save_temporaries.h"
 #include "platform/temporary_save_name.h"
 #include "platform/win32/files/path_parts_win32.h"
 #include "platform/win32/files/wide_path_win32.h"
@@ -45,8 +46,9 @@ SaveWriter thisSaveWriter() {
     return self;
 }
 
-namespace {
-
+// Windows ids are reused quickly, so a live process may carry a dead writer's id; its file is
+// then kept until the next time. The file of a save still running is not shared and so cannot
+// be removed even where the guess is wrong.
 bool processHasEnded(std::uint64_t writer) {
     if (writer > std::numeric_limits<DWORD>::max()) {
         return false;
@@ -66,64 +68,27 @@ bool processHasEnded(std::uint64_t writer) {
     return ended;
 }
 
-// The regular files in folder named as a save's temporary files, whose target isOurs accepts,
-// with whether their writer has certainly ended.
-template <typename Found>
-void forEachTemporary(const std::string& folder,
-                      const std::function<bool(std::string_view target)>& isOurs, Found found) {
+std::vector<std::string> entryNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
     WIN32_FIND_DATAW entry;
     HANDLE search =
         FindFirstFileW(widePath(joinPath(folder.empty() ? "." : folder, "*")).c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
-        return;
+        return names;
     }
-    const SaveWriter self = thisSaveWriter();
     do {
-        const std::string name = utf8Path(entry.cFileName);
-        const TemporarySaveName parsed = parseTemporarySaveName(name);
-        if (!parsed.valid || !isOurs(parsed.target) ||
-            (entry.dwFileAttributes &
-             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))) {
-            continue;
-        }
-        found(name, writerHasEnded(parsed.writer, self, processHasEnded));
+        names.push_back(utf8Path(entry.cFileName));
     } while (FindNextFileW(search, &entry));
     FindClose(search);
+    return names;
 }
 
-} // namespace
-
-// Windows ids are reused quickly, so a live process may carry a dead writer's id; its file is
-// then kept until the next time. The file of a save still running is not shared and so cannot
-// be removed even where the guess is wrong.
-std::vector<std::string>
-removeAbandonedTemporaries(const std::string& folder,
-                           const std::function<bool(std::string_view target)>& isOurs) {
-    std::vector<std::string> stale;
-    forEachTemporary(folder, isOurs, [&](const std::string& name, bool ended) {
-        if (ended) {
-            stale.push_back(name);
-        }
-    });
-    std::vector<std::string> removed;
-    for (const std::string& name : stale) {
-        if (DeleteFileW(widePath(joinPath(folder.empty() ? "." : folder, name)).c_str())) {
-            removed.push_back(name);
-        }
-    }
-    return removed;
-}
-
-std::vector<std::string>
-runningSaveTemporaries(const std::string& folder,
-                       const std::function<bool(std::string_view target)>& isOurs) {
-    std::vector<std::string> running;
-    forEachTemporary(folder, isOurs, [&](const std::string& name, bool ended) {
-        if (!ended) {
-            running.push_back(name);
-        }
-    });
-    return running;
+bool mayBeSaveTemporary(const std::string& folder, const std::string& name, bool /*toRemove*/) {
+    const DWORD attributes =
+        GetFileAttributesW(widePath(joinPath(folder.empty() ? "." : folder, name)).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY));
 }
 
 } // namespace velstrom
