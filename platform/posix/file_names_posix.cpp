@@ -92,17 +92,11 @@ std::string pathInFolder(const std::string& folder, const std::string& name) {
 }
 
 FolderAndName linkDestination(const std::string& path) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+    const LinkLook link = lookAtLink(path);
+    if (link.destination.empty()) {
         return {};
     }
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) {
-        return {};
-    }
-    const std::string destination(resolved);
-    std::free(resolved);
-    return {folderOf(destination), baseNameOf(destination)};
+    return {folderOf(link.destination), baseNameOf(link.destination)};
 }
 
 } // namespace velstrom

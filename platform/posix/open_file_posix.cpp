@@ -2,6 +2,8 @@
 // read and written at offsets.
 
 #include "platform/file_access.h"
+#include "platform/file_access_rules.h"
+#include "platform/native_file_transfers.h"
 #include "platform/posix/posix_file_support.h"
 
 #include <cerrno>
@@ -22,7 +24,7 @@ OpenFile openUnshared(const std::string& path, FileError& error, MissingFile mis
     // of those between the look and the open; it means nothing to a regular file.
     struct stat before {};
     if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
-        error.reason = "it is not a regular file";
+        error.reason = kNotRegularFile;
         return file;
     }
     constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -46,7 +48,7 @@ OpenFile openUnshared(const std::string& path, FileError& error, MissingFile mis
         return OpenFile{};
     }
     if (!S_ISREG(status.st_mode)) {
-        error.reason = "it is not a regular file";
+        error.reason = kNotRegularFile;
         close(fd);
         return OpenFile{};
     }
@@ -61,8 +63,7 @@ OpenFile openUnshared(const std::string& path, FileError& error, MissingFile mis
             continue;
         }
         if (errno == EWOULDBLOCK) {
-            error.reason = "the file is in use by another program";
-            error.inUse = true;
+            markInUse(error);
         } else {
             fail(error, errno);
         }
@@ -91,58 +92,33 @@ FileStamp fileStamp(const OpenFile& file, FileError& error) {
     return stampOf(status);
 }
 
-std::size_t readAt(const OpenFile& file, std::int64_t offset, void* buffer, std::size_t size,
-                   FileError& error) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(descriptor(file), static_cast<char*>(buffer) + done, size - done,
-                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
+std::int64_t readOnce(const OpenFile& file, std::int64_t offset, void* buffer, std::size_t size,
+                      FileError& error) {
+    for (;;) {
+        const ssize_t got = pread(descriptor(file), buffer, size, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) {
+            if (got < 0) {
+                fail(error, errno);
             }
-            fail(error, errno);
-            break;
+            return got;
         }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
     }
-    if (const auto& hook = fileAccessTestHooks().afterRead) {
-        hook();
-    }
-    return done;
 }
 
-bool writeAt(const OpenFile& file, std::int64_t offset, const void* data, std::size_t size,
-             FileError& error) {
-    if (!file.writable) {
-        error.reason = "the file is read-only";
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put =
-            pwrite(descriptor(file), static_cast<const char*>(data) + done, size - done,
-                   static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
+std::int64_t writeOnce(const OpenFile& file, std::int64_t offset, const void* data,
+                       std::size_t size, FileError& error) {
+    for (;;) {
+        const ssize_t put = pwrite(descriptor(file), data, size, static_cast<off_t>(offset));
+        if (put >= 0 || errno != EINTR) {
+            if (put < 0) {
+                fail(error, errno);
             }
-            fail(error, errno);
-            return false;
+            return put;
         }
-        done += static_cast<std::size_t>(put);
     }
-    return true;
 }
 
-bool cutAt(const OpenFile& file, std::int64_t length, FileError& error) {
-    if (!file.writable) {
-        error.reason = "the file is read-only";
-        return false;
-    }
+bool cutOnce(const OpenFile& file, std::int64_t length, FileError& error) {
     if (ftruncate(descriptor(file), static_cast<off_t>(length)) != 0) {
         fail(error, errno);
         return false;

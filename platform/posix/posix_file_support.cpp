@@ -1,5 +1,6 @@
 #include "platform/posix/posix_file_support.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace velstrom::posix {
@@ -40,6 +41,17 @@ std::string joinPath(const std::string& folder, const std::string& name) {
         return name;
     }
     return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+LinkLook lookAtLink(const std::string& path) {
+    LinkLook look;
+    struct stat link {};
+    look.isLink = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (char* resolved = look.isLink ? realpath(path.c_str(), nullptr) : nullptr) {
+        look.destination = resolved;
+        std::free(resolved);
+    }
+    return look;
 }
 
 FileStamp stampOf(const struct stat& status) {

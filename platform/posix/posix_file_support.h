@@ -23,6 +23,16 @@ inline int descriptor(const OpenFile& file) {
 std::string folderOf(const std::string& path);
 std::string baseNameOf(const std::string& path);
 std::string joinPath(const std::string& folder, const std::string& name);
+struct LinkLook {
+    bool isLink = false;
+    // The full path of the file at the end of every link; empty when it leads to nothing.
+    std::string destination;
+    // Where the link leads, or path itself where it is no link or leads nowhere.
+    std::string fileOr(const std::string& path) const {
+        return destination.empty() ? path : destination;
+    }
+};
+LinkLook lookAtLink(const std::string& path);
 
 FileStamp stampOf(const struct stat& status);
 // The same file (device and file number), whatever has happened to its contents.

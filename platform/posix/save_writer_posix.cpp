@@ -2,6 +2,7 @@
 // files whose writer has provably ended.
 
 #include "platform/file_access.h"
+#include "platform/native_save_temporaries.h"
 #include "platform/posix/posix_file_support.h"
 #include "platform/temporary_save_name.h"
 
@@ -21,8 +22,6 @@ namespace velstrom {
 
 using namespace posix;
 
-namespace {
-
 // A temporary file left behind by a process that was killed mid-save belongs to nobody; it is
 // removed at the next start and the next time the same file is replaced.
 bool processHasEnded(std::uint64_t process) {
@@ -33,6 +32,8 @@ bool processHasEnded(std::uint64_t process) {
     // EPERM: it runs, as another user.
     return pid != getpid() && kill(pid, 0) == -1 && errno == ESRCH;
 }
+
+namespace {
 
 std::string firstLineOf(const char* path) {
     std::ifstream in(path);
@@ -72,59 +73,24 @@ SaveWriter thisSaveWriter() {
     return self;
 }
 
-std::vector<std::string>
-removeAbandonedTemporaries(const std::string& folder,
-                           const std::function<bool(std::string_view target)>& isOurs) {
-    std::vector<std::string> removed;
+std::vector<std::string> entryNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) {
-        return removed;
+        return names;
     }
-    const SaveWriter self = thisSaveWriter();
-    std::vector<std::string> stale;
     while (const dirent* entry = readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        const TemporarySaveName parsed = parseTemporarySaveName(name);
-        if (!parsed.valid || !isOurs(parsed.target)) {
-            continue;
-        }
-        struct stat status {};
-        if (lstat(joinPath(folder, std::string(name)).c_str(), &status) != 0 ||
-            !S_ISREG(status.st_mode) || status.st_uid != geteuid()) {
-            continue;
-        }
-        if (writerHasEnded(parsed.writer, self, processHasEnded)) {
-            stale.emplace_back(name);
-        }
+        names.emplace_back(entry->d_name);
     }
     closedir(dir);
-    for (const std::string& name : stale) {
-        if (unlink(joinPath(folder, name).c_str()) == 0) {
-            removed.push_back(name);
-        }
-    }
-    return removed;
+    return names;
 }
 
-std::vector<std::string>
-runningSaveTemporaries(const std::string& folder,
-                       const std::function<bool(std::string_view target)>& isOurs) {
-    std::vector<std::string> running;
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) {
-        return running;
-    }
-    const SaveWriter self = thisSaveWriter();
-    while (const dirent* entry = readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        const TemporarySaveName parsed = parseTemporarySaveName(name);
-        if (parsed.valid && isOurs(parsed.target) &&
-            !writerHasEnded(parsed.writer, self, processHasEnded)) {
-            running.emplace_back(name);
-        }
-    }
-    closedir(dir);
-    return running;
+// Never another user's file, nor what a link leads to.
+bool mayBeSaveTemporary(const std::string& folder, const std::string& name, bool toRemove) {
+    struct stat status {};
+    return !toRemove || (lstat(pathInFolder(folder, name).c_str(), &status) == 0 &&
+                         S_ISREG(status.st_mode) && status.st_uid == geteuid());
 }
 
 } // namespace velstrom

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "platform/win32/files/replacement_win32.h"
+#include "platform/win32/files/final_path_win32.h"
 #include "platform/win32/files/wide_path_win32.h"
 
 #include <windows.h>

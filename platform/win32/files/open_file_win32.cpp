@@ -1,6 +1,11 @@
+// The data file held open with no sharing (every other open of it fails), read and written at
+// offsets.
+
 #include <algorithm>
 
 #include "platform/file_access.h"
+#include "platform/file_access_rules.h"
+#include "platform/native_file_transfers.h"
 #include "platform/win32/files/held_mark_win32.h"
 #include "platform/win32/files/wide_path_win32.h"
 #include "platform/win32/files/win32_error.h"
@@ -17,8 +22,7 @@ HANDLE handleOf(const OpenFile& file) {
 
 void fail(FileError& error, DWORD code) {
     if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
-        error.reason = "the file is in use by another program";
-        error.inUse = true;
+        markInUse(error);
     } else {
         error.reason = win32ErrorText(code);
     }
@@ -51,7 +55,7 @@ OpenFile openUnshared(const std::string& path, FileError& error, MissingFile mis
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (isDeviceName(path) ||
         (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))) {
-        error.reason = "it is not a regular file";
+        error.reason = kNotRegularFile;
         return file;
     }
     // An administrator may write any file (so may Wine run as root); the user's "read-only" is
@@ -81,7 +85,7 @@ OpenFile openUnshared(const std::string& path, FileError& error, MissingFile mis
     }
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
-        error.reason = "it is not a regular file";
+        error.reason = kNotRegularFile;
         return OpenFile{};
     }
     markHeld(handle);
@@ -98,57 +102,35 @@ std::int64_t fileLength(const OpenFile& file, FileError& error) {
     return size.QuadPart;
 }
 
-std::size_t readAt(const OpenFile& file, std::int64_t offset, void* buffer, std::size_t size,
-                   FileError& error) {
-    std::size_t done = 0;
-    while (done < size) {
-        const auto ask = static_cast<DWORD>(std::min(size - done, kLargestTransfer));
-        OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
-        DWORD got = 0;
-        if (!ReadFile(handleOf(file), static_cast<char*>(buffer) + done, ask, &got, &position)) {
-            const DWORD code = GetLastError();
-            if (code != ERROR_HANDLE_EOF) {
-                fail(error, code);
-            }
-            break;
+std::int64_t readOnce(const OpenFile& file, std::int64_t offset, void* buffer, std::size_t size,
+                      FileError& error) {
+    const auto ask = static_cast<DWORD>(std::min(size, kLargestTransfer));
+    OVERLAPPED position = at(offset);
+    DWORD got = 0;
+    if (!ReadFile(handleOf(file), buffer, ask, &got, &position)) {
+        const DWORD code = GetLastError();
+        if (code != ERROR_HANDLE_EOF) {
+            fail(error, code);
+            return -1;
         }
-        if (got == 0) {
-            break;
-        }
-        done += got;
+        return 0;
     }
-    if (const auto& hook = fileAccessTestHooks().afterRead) {
-        hook();
-    }
-    return done;
+    return got;
 }
 
-bool writeAt(const OpenFile& file, std::int64_t offset, const void* data, std::size_t size,
-             FileError& error) {
-    if (!file.writable) {
-        error.reason = "the file is read-only";
-        return false;
+std::int64_t writeOnce(const OpenFile& file, std::int64_t offset, const void* data,
+                       std::size_t size, FileError& error) {
+    const auto ask = static_cast<DWORD>(std::min(size, kLargestTransfer));
+    OVERLAPPED position = at(offset);
+    DWORD put = 0;
+    if (!WriteFile(handleOf(file), data, ask, &put, &position)) {
+        fail(error, GetLastError());
+        return -1;
     }
-    std::size_t done = 0;
-    while (done < size) {
-        const auto ask = static_cast<DWORD>(std::min(size - done, kLargestTransfer));
-        OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
-        DWORD put = 0;
-        if (!WriteFile(handleOf(file), static_cast<const char*>(data) + done, ask, &put,
-                       &position)) {
-            fail(error, GetLastError());
-            return false;
-        }
-        done += put;
-    }
-    return true;
+    return put;
 }
 
-bool cutAt(const OpenFile& file, std::int64_t length, FileError& error) {
-    if (!file.writable) {
-        error.reason = "the file is read-only";
-        return false;
-    }
+bool cutOnce(const OpenFile& file, std::int64_t length, FileError& error) {
     LARGE_INTEGER position;
     position.QuadPart = length;
     if (!SetFilePointerEx(handleOf(file), position, nullptr, FILE_BEGIN) ||
@@ -166,6 +148,35 @@ void closeFile(OpenFile& file) {
     }
     file.native = -1;
     file.writable = false;
+}
+
+namespace {
+
+// FILETIME counts 100 ns ticks since 1601.
+std::int64_t nanosecondsSince1970(std::int64_t ticks) {
+    constexpr std::int64_t kTicksFrom1601To1970 = 116444736000000000;
+    return (ticks - kTicksFrom1601To1970) * 100;
+}
+
+} // namespace
+
+FileStamp fileStamp(const OpenFile& file, FileError& error) {
+    HANDLE handle = reinterpret_cast<HANDLE>(file.native);
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_BASIC_INFO times;
+    if (!GetFileInformationByHandle(handle, &info) ||
+        !GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times)) {
+        error.reason = win32ErrorText(GetLastError());
+        return {};
+    }
+    FileStamp stamp;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.fileNumber = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.length = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    stamp.modifiedTime = nanosecondsSince1970(times.LastWriteTime.QuadPart);
+    stamp.changeTime = nanosecondsSince1970(times.ChangeTime.QuadPart);
+    return stamp;
 }
 
 } // namespace velstrom
