@@ -1,7 +1,8 @@
 // Arbitrary bytes as a data file: load it, browse every slot, add, change and delete records as
 // the input says, save. The saved file must hold exactly the whole records loaded, with the
 // changes, in the order the table's quicksort gives, byte for byte; a table left unchanged must
-// leave the file as it was. Nothing but the data file may remain in the folder.
+// leave the file as it was. Nothing but the data file may remain in the folder, and beside it,
+// after a save that changed a file of part records, the old file kept whole as its backup.
 //
 // Input: byte 0 is the number n of edit bytes that follow; the rest is the data file.
 
@@ -135,10 +136,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         check(after == file);
     }
+    const bool keptBeside = modified && file.size() % kRecordSize != 0;
+    if (keptBeside) {
+        check(readBack("VELSTROM.DAT.before-save-1") == file);
+    }
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) {
         ++entries;
     }
-    check(entries == 1);
+    check(entries == (keptBeside ? 2u : 1u));
+    // The next input starts in a folder of the data file alone.
+    std::filesystem::remove("VELSTROM.DAT.before-save-1");
     return 0;
 }
