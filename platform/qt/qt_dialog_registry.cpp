@@ -10,6 +10,7 @@
 #include <QPalette>
 
 #include "platform/qt/qt_deferred_icons.h"
+#include "platform/qt/qt_font_configuration.h"
 #include "platform/qt/qt_key_filter.h"
 
 namespace velstrom::qtkit {
@@ -135,7 +136,11 @@ QApplication* ensureApplication() {
     static int argc = 1;
     static char name[] = "velstrom";
     static char* argv[] = {name, nullptr};
-    auto* app = new QApplication(argc, argv);
+    QApplication* app = nullptr;
+    {
+        const FontConfigurationRead fonts;
+        app = new QApplication(argc, argv);
+    }
     useStyleWithDeferredIcons(*app);
     // Windows' dialog face is not installed; this one is close to it in width.
     QFont::insertSubstitution(QString::fromLatin1(kDialogFace), QStringLiteral("Liberation Sans"));
