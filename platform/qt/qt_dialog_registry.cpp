@@ -12,6 +12,7 @@
 #include "platform/qt/qt_deferred_icons.h"
 #include "platform/qt/qt_font_configuration.h"
 #include "platform/qt/qt_key_filter.h"
+#include "platform/qt/qt_session_bus_ahead.h"
 
 namespace velstrom::qtkit {
 
@@ -141,6 +142,7 @@ QApplication* ensureApplication() {
         const FontConfigurationRead fonts;
         app = new QApplication(argc, argv);
     }
+    connectSessionBusAhead();
     useStyleWithDeferredIcons(*app);
     // Windows' dialog face is not installed; this one is close to it in width.
     QFont::insertSubstitution(QString::fromLatin1(kDialogFace), QStringLiteral("Liberation Sans"));
