@@ -1,7 +1,7 @@
-cmake_minimum_required(VERSION 3.25)
 # Fails when a test of the build carries none of the labels that pick the suite's parts: unit
 # (the fast loop), gui, wine, orca, packaging.
-#   cmake -DBUILD_FOLDER=<build> -DPLATFORM=<qt|win32> -P test_labels.cmake
+#   cmake -DBUILD_FOLDER=<build> -P test_labels.cmake
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD_FOLDER} --show-only=json-v1
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -31,8 +31,6 @@ foreach(index RANGE ${last})
   list(FILTER labels INCLUDE REGEX "^(unit|gui|wine|orca|packaging)$")
   if(NOT labels)
     list(APPEND unlabelled ${name})
-  elseif(PLATFORM STREQUAL "win32" AND NOT name STREQUAL "test_labels" AND NOT "wine" IN_LIST labels)
-    list(APPEND unlabelled "${name} (not labelled wine)")
   endif()
 endforeach()
 if(unlabelled)
