@@ -36,6 +36,7 @@
 #include "data/worker_threads.h"
 #include "platform/usable_processors.h"
 #include "tests/support/quicksort_worst_order.h"
+#include "tests/support/sorted_in_place.h"
 
 extern char** environ;
 
@@ -268,7 +269,7 @@ void sortOrder(benchmark::State& state, KeyOrder order) {
     MaterialTable table;
     copyTable(loadedTable(count), table);
     if (order == KeyOrder::sorted) {
-        velstrom::sortTable(table);
+        velstrom::testing::sortTable(table);
     } else if (order == KeyOrder::fewDistinct) {
         constexpr const char* kNames[] = {"Brass", "Bronze", "Copper", "Steel", "Zinc"};
         for (long i = 0; i < count; ++i) {
@@ -303,7 +304,7 @@ void sortRecords(benchmark::State& state) {
         state.PauseTiming();
         copyTable(original, table);
         state.ResumeTiming();
-        velstrom::sortTable(table);
+        velstrom::testing::sortTable(table);
     }
     state.counters["records"] = static_cast<double>(count);
 }

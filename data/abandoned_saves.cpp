@@ -13,7 +13,7 @@ namespace velstrom {
 
 namespace {
 
-// "VELSTROM-unsaved-<n>.DAT" in any letter case, as unusedSideFileName names them.
+// "VELSTROM-unsaved-<n>.DAT" in any letter case, as a save names them.
 bool isSideFileName(std::string_view name) {
     constexpr std::string_view lead = "VELSTROM-unsaved-";
     constexpr std::string_view tail = ".DAT";

@@ -111,17 +111,4 @@ bool readRecords(const DataFile& data, std::int32_t first, std::size_t count,
     return true;
 }
 
-bool writeRecord(const DataFile& data, std::int32_t n, const MaterialRecord& record,
-                 FileError& error) {
-    if (n < 1) {
-        error.reason = "there is no record 0";
-        return false;
-    }
-    return writeAt(data.file, offsetOf(n), &record, kRecordSize, error);
-}
-
-bool cutAfterRecord(const DataFile& data, std::int32_t count, FileError& error) {
-    return cutAt(data.file, offsetOf(count + 1), error);
-}
-
 } // namespace velstrom

@@ -63,12 +63,5 @@ bool readRecord(const DataFile& data, std::int32_t n, MaterialRecord& record, Fi
 // system allows; NUL where the file ends sooner.
 bool readRecords(const DataFile& data, std::int32_t first, std::size_t count,
                  MaterialRecord* records, FileError& error);
-// Record writes in place, one at a time, for the tests of the file's format only: the save
-// writes a whole new file through the file layer's replace instead, so that a crash never
-// leaves a torn one.
-bool writeRecord(const DataFile& data, std::int32_t n, const MaterialRecord& record,
-                 FileError& error);
-// Cuts the file after record `count`, so that nothing lies behind the last record written.
-bool cutAfterRecord(const DataFile& data, std::int32_t count, FileError& error);
 
 } // namespace velstrom

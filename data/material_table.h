@@ -60,14 +60,12 @@ bool appendSlot(MaterialTable& table);
 // Removes the record at currentIndex; the caller ensures 1 <= currentIndex <= count.
 void deleteCurrent(MaterialTable& table);
 
-// The order of slots 1..count (0-based positions) that the table's quicksort gives. A range
-// that the quicksort has split far deeper than any ordinary table needs (an order built against
-// it) is finished by another n log n sort, whose order of equal keys may differ.
+// The order of slots 1..count (0-based positions) by their 128-byte key, as a memory
+// comparison orders them, that the table's quicksort gives; the save writes the records in this
+// order without moving them. A range that the quicksort has split far deeper than any ordinary
+// table needs (an order built against it) is finished by another n log n sort, whose order of
+// equal keys may differ.
 std::vector<std::int32_t> sortedOrder(const MaterialTable& table);
-// Orders slots 1..count by their 128-byte key, as a memory comparison does, in sortedOrder's
-// order. The save does not call it (it writes the records in sortedOrder without moving them);
-// tests and benchmarks do, to compare the records put in order with the file.
-void sortTable(MaterialTable& table);
 
 struct SaveOutcome {
     // The changed table is on disk, whole, in savedTo (the data file, a file beside it, or one
@@ -85,9 +83,5 @@ struct SaveOutcome {
 // any failure. The records in memory are left in their order. When not modified the data file
 // is not touched at all.
 SaveOutcome saveTable(MaterialTable& table);
-
-// The name of a file beside the data file that does not exist yet: "VELSTROM-unsaved-1.DAT",
-// counting up.
-std::string unusedSideFileName();
 
 } // namespace velstrom

@@ -184,14 +184,6 @@ SaveOutcome saveToSideFileInstead(const std::vector<ByteRange>& pieces, const st
     return outcome;
 }
 
-} // namespace
-
-std::string unusedSideFileName() {
-    return unusedSideFileNameIn({});
-}
-
-namespace {
-
 // Attempts at a load during which another program keeps changing the file.
 constexpr int kLoadAttempts = 3;
 

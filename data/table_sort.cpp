@@ -186,30 +186,4 @@ std::vector<std::int32_t> sortedOrder(const MaterialTable& table) {
     return order;
 }
 
-// Each record is moved once, into its final place, following the permutation's cycles.
-void sortTable(MaterialTable& table) {
-    if (table.count < 2) {
-        return;
-    }
-    std::vector<std::int32_t> order = sortedOrder(table);
-    MaterialRecord* records = table.slots.data();
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (order[start] < 0 || static_cast<std::size_t>(order[start]) == start) {
-            continue;
-        }
-        const MaterialRecord held = records[start];
-        std::size_t to = start;
-        for (;;) {
-            const auto from = static_cast<std::size_t>(order[to]);
-            order[to] = -1;
-            if (from == start) {
-                records[to] = held;
-                break;
-            }
-            records[to] = records[from];
-            to = from;
-        }
-    }
-}
-
 } // namespace velstrom

@@ -5,16 +5,19 @@
 
 #include "data/data_file.h"
 #include "tests/data/data_test_support.h"
+#include "tests/data/record_writes.h"
 #include "tests/support/other_opener.h"
 #include "tests/support/temp_folder.h"
 
 namespace velstrom {
 namespace {
 
+using testing::cutAfterRecord;
 using testing::makeRecord;
 using testing::readFileBytes;
 using testing::recordBytes;
 using testing::TempFolder;
+using testing::writeRecord;
 using testing::writeFileBytes;
 
 struct CountCase {

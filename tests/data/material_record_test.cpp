@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/material_record.h"
+#include "tests/support/case_name.h"
 
 namespace velstrom {
 namespace {
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         PadCase{"letters in a number field", "heavy!!!x", 8, "heavy!!!", "heavy!!!"},
         PadCase{"Windows-1252 bytes pass through", "\xe9\xc9\x80", 4, "\xe9\xc9\x80 ",
                 "\xe9\xc9\x80"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return testing::caseName(info.param.what); });
 
 TEST(TrimField, AllNulFieldStaysAsItIs) {
     const std::string nul(8, '\0');

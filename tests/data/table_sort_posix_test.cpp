@@ -11,6 +11,7 @@
 #include "tests/data/crafted_order.h"
 #include "tests/data/data_test_support.h"
 #include "tests/data/reference_quicksort.h"
+#include "tests/support/sorted_in_place.h"
 
 // The sort runs in a child process whose processor time is capped: a POSIX resource limit.
 
@@ -21,6 +22,7 @@ using testing::craftedOrder;
 using testing::quicksortWorstRanks;
 using testing::referenceComparisons;
 using testing::runInChild;
+using testing::sortTable;
 using testing::tableOf;
 
 // The specified steps take n squared comparisons on an order built against them; the sort

@@ -10,6 +10,7 @@
 #include "data/material_table.h"
 #include "tests/data/data_test_support.h"
 #include "tests/data/reference_quicksort.h"
+#include "tests/support/sorted_in_place.h"
 
 namespace velstrom {
 namespace {
@@ -19,6 +20,7 @@ using testing::makeRecord;
 using testing::recordBytes;
 using testing::referenceSorted;
 using testing::slotsOf;
+using testing::sortTable;
 using testing::tableOf;
 
 std::vector<MaterialRecord> inOrder(const MaterialTable& table) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tools/tool_runner.h"
 
@@ -40,7 +41,15 @@ TEST_P(UsageError, ExitsTwoWithAHintAndTouchesNothing) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UsageError, ::testing::ValuesIn(kUsageErrors));
+// Each case is named by its command line: ExportOnlyDat is `velstrom-data export only.dat`.
+INSTANTIATE_TEST_SUITE_P(Cases, UsageError, ::testing::ValuesIn(kUsageErrors),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) {
+                             std::string words;
+                             for (const std::string& argument : info.param.arguments) {
+                                 words += argument + ' ';
+                             }
+                             return caseName(words);
+                         });
 
 TEST(Help, EveryFormOfHelpExitsZeroWithItsUsage) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{

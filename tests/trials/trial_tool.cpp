@@ -30,6 +30,7 @@
 #include "data/data_file.h"
 #include "data/material_table.h"
 #include "platform/file_access.h"
+#include "tests/support/sorted_in_place.h"
 
 using namespace velstrom;
 
@@ -138,7 +139,7 @@ int expect(const char* path, long add, long remove) {
     MaterialTable table;
     loadTable(table);
     edit(table, add, remove);
-    sortTable(table);
+    testing::sortTable(table);
     std::fwrite(table.slots.data(), kRecordSize, static_cast<std::size_t>(table.count), stdout);
     return 0;
 }
