@@ -2,7 +2,7 @@
 // the program's own process as a screen reader asks from outside: the names of the small
 // windows' texts, the roles Wine gives, the events raised when the record on view changes, and
 // the system's colours under a high-contrast scheme. Wine's oleacc proxies only part of what
-// Windows' does (see the README's accessibility section).
+// Windows' does (see the accessibility section of docs/user-guide.md).
 
 #include <algorithm>
 #include <map>
