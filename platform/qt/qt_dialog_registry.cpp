@@ -11,9 +11,7 @@
 
 #include "platform/dialog_protocol.h"
 #include "platform/qt/qt_deferred_icons.h"
-#include "platform/qt/qt_font_configuration.h"
 #include "platform/qt/qt_key_filter.h"
-#include "platform/qt/qt_session_bus_ahead.h"
 
 namespace velstrom::qtkit {
 
@@ -124,12 +122,7 @@ QApplication* ensureApplication() {
     static int argc = 1;
     static char name[] = "velstrom";
     static char* argv[] = {name, nullptr};
-    QApplication* app = nullptr;
-    {
-        const FontConfigurationRead fonts;
-        app = new QApplication(argc, argv);
-    }
-    connectSessionBusAhead();
+    auto* app = new QApplication(argc, argv);
     useStyleWithDeferredIcons(*app);
     // Windows' dialog face is not installed; this one is close to it in width.
     QFont::insertSubstitution(QString::fromLatin1(kDialogFace), QStringLiteral("Liberation Sans"));
