@@ -38,29 +38,29 @@ int runCheck(const Invocation& invocation, ToolStreams streams) {
     std::size_t firstOutOfOrder = 0; // the record that sorts before the one ahead of it; 0: none
     MaterialRecord previous{};
     std::size_t number = 0;
-    for (std::span<const MaterialRecord> run;;) {
-        if (!reader.next(run, reason)) {
-            streams.err << "velstrom-data: cannot read " << dataPath << ": " << reason << "\n";
-            return kExitRefused;
-        }
-        if (run.empty()) {
-            break;
-        }
-        for (std::size_t i = 0; i < run.size(); ++i) {
-            const MaterialRecord& record = run[i];
-            ++number;
-            if (isBlank(record)) {
-                ++blankCount;
-                if (blanks.size() < kMostBlankNumbersListed) {
-                    blanks.push_back(number);
+    const bool read = reader.eachRun(
+        [&](std::span<const MaterialRecord> run) {
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                const MaterialRecord& record = run[i];
+                ++number;
+                if (isBlank(record)) {
+                    ++blankCount;
+                    if (blanks.size() < kMostBlankNumbersListed) {
+                        blanks.push_back(number);
+                    }
+                }
+                if (firstOutOfOrder == 0 && number > 1 &&
+                    keyBefore(record, i > 0 ? run[i - 1] : previous)) {
+                    firstOutOfOrder = number;
                 }
             }
-            if (firstOutOfOrder == 0 && number > 1 &&
-                keyBefore(record, i > 0 ? run[i - 1] : previous)) {
-                firstOutOfOrder = number;
-            }
-        }
-        std::memcpy(static_cast<void*>(&previous), &run.back(), kKeySize);
+            std::memcpy(static_cast<void*>(&previous), &run.back(), kKeySize);
+            return true;
+        },
+        reason);
+    if (!read) {
+        streams.err << "velstrom-data: cannot read " << dataPath << ": " << reason << "\n";
+        return kExitRefused;
     }
 
     std::ostream& out = streams.out;

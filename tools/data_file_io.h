@@ -35,6 +35,18 @@ class DataFileReader {
     // The next run of records, in file order; empty at the end. The records stay valid until
     // the next call. False, with the reason, when the file cannot be read.
     bool next(std::span<const MaterialRecord>& records, std::string& reason);
+    // Hands each run of records from the next one on, in file order, to visit (which returns
+    // whether to go on) until the end. False, with the reason, when the file cannot be read.
+    template <class Visit> bool eachRun(Visit visit, std::string& reason) {
+        for (std::span<const MaterialRecord> run;;) {
+            if (!next(run, reason)) {
+                return false;
+            }
+            if (run.empty() || !visit(run)) {
+                return true;
+            }
+        }
+    }
 
   private:
     DataFile data_;

@@ -80,17 +80,18 @@ int runExport(const Invocation& invocation, ToolStreams streams) {
                      available > kOwnMemory ? (available - kOwnMemory) / 8 * 7 : 0);
     std::string text = csvHeaderLine();
     bool held = output.add(text);
-    for (std::span<const MaterialRecord> run; held;) {
-        if (!reader.next(run, reason)) {
-            streams.err << "velstrom-data: cannot read " << dataPath << ": " << reason << "\n";
-            return kExitRefused;
-        }
-        if (run.empty()) {
-            break;
-        }
-        text.clear();
-        appendCsvRows(text, run.data(), run.size(), invocation.encoding);
-        held = output.add(text);
+    const bool read =
+        !held || reader.eachRun(
+                     [&](std::span<const MaterialRecord> run) {
+                         text.clear();
+                         appendCsvRows(text, run.data(), run.size(), invocation.encoding);
+                         held = output.add(text);
+                         return held;
+                     },
+                     reason);
+    if (!read) {
+        streams.err << "velstrom-data: cannot read " << dataPath << ": " << reason << "\n";
+        return kExitRefused;
     }
     if (!held) {
         streams.err << "velstrom-data: cannot export " << dataPath << " to " << csvPath

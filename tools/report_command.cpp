@@ -164,19 +164,17 @@ int runReport(const Invocation& invocation, ToolStreams streams) {
     // it; then they are read again and the chosen ones made into the page.
     std::size_t materials = 0;
     std::size_t matching = 0;
-    for (std::span<const MaterialRecord> run;;) {
-        if (!reader.next(run, reason)) {
-            return cannotRead();
-        }
-        if (run.empty()) {
-            break;
-        }
+    const auto count = [&](std::span<const MaterialRecord> run) {
         for (const MaterialRecord& record : run) {
             if (!isBlankRecord(record)) {
                 ++materials;
                 matching += filter.matches(record) ? 1 : 0;
             }
         }
+        return true;
+    };
+    if (!reader.eachRun(count, reason)) {
+        return cannotRead();
     }
     const std::size_t blanks = reader.recordCount() - materials;
     const MaterialSelection selection = selectionFor(materials, matching, kReportMaterialLimit);
@@ -214,13 +212,7 @@ int runReport(const Invocation& invocation, ToolStreams streams) {
         listStarted = listStarted || !chosen.empty();
         chosen.clear();
     };
-    for (std::span<const MaterialRecord> run;;) {
-        if (!reader.next(run, reason)) {
-            return cannotRead();
-        }
-        if (run.empty()) {
-            break;
-        }
+    const auto choose = [&](std::span<const MaterialRecord> run) {
         for (const MaterialRecord& record : run) {
             if (!isBlankRecord(record) && filter.matches(record) &&
                 matchNumber++ % selection.step == 0) {
@@ -230,6 +222,10 @@ int runReport(const Invocation& invocation, ToolStreams streams) {
                 }
             }
         }
+        return true;
+    };
+    if (!reader.eachRun(choose, reason)) {
+        return cannotRead();
     }
     addChosen();
     page.finish();
